@@ -1,0 +1,49 @@
+// Speed figures: perft from fixed positions with every leaf made and taken
+// back and the accumulators kept in step.
+#include <benchmark/benchmark.h>
+
+#include "board/fen.h"
+#include "board/keys.h"
+#include "board/movetext.h"
+#include "eval/pesto.h"
+#include "front/settings.h"
+#include "nn/accumulator.h"
+#include "nn/network.h"
+#include "search/tt.h"
+
+static void prepare_engine() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  generate_zobrist_keys();
+  init_pesto_tables();
+  nn_load_from_memory(&builtin_network_image, nn_image_size);
+  network_not_ready = 0;
+  allocate_accumulator_stack();
+  hash_size_mb = 16;
+  size_hash_tables();
+  allocate_hash_tables();
+  init_pawn_hash_keys();
+  clear_hash_tables();
+}
+
+static void perft_benchmark(benchmark::State& state, const char* fen, int depth, int nn) {
+  prepare_engine();
+  use_nn = nn;
+  uint64_t nodes = 0;
+  for (auto _ : state) {
+    set_position_from_fen(fen);
+    nodes += perft_nodes(depth);
+  }
+  state.counters["nodes_per_second"] = benchmark::Counter((double)nodes, benchmark::Counter::kIsRate);
+  use_nn = 1;
+}
+
+static const char kiwipete[] = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+
+BENCHMARK_CAPTURE(perft_benchmark, startpos_d5_nn, start_position_fen, 5, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(perft_benchmark, middlegame_d4_nn, kiwipete, 4, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(perft_benchmark, startpos_d5_hce, start_position_fen, 5, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(perft_benchmark, middlegame_d4_hce, kiwipete, 4, 0)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,58 @@
+#include "board/keys.h"
+
+#include "board/board.h"
+
+uint64_t zobrist_state = zobrist_seed;
+zobrist_key_set zobrist_keys;
+uint64_t pawn_zobrist_keys[2][64];
+uint64_t pawn_key;
+
+uint64_t next_random_key() {
+  uint64_t x = zobrist_state;
+  x ^= x >> 12;
+  x ^= x << 25;
+  x ^= x >> 27;
+  zobrist_state = x;
+  return x * 0x2545F4914F6CDD1DULL;
+}
+
+void generate_zobrist_keys() {
+  for (int c = 0; c < 2; ++c)
+    for (int t = 0; t < 6; ++t)
+      for (int s = 0; s < 64; ++s) zobrist_keys.piece_keys[c][t][s] = next_random_key();
+  for (int i = 0; i < 16; ++i) zobrist_keys.castle_keys[i] = next_random_key();
+  for (int s = 0; s < 64; ++s) zobrist_keys.ep_keys[s] = next_random_key();
+  zobrist_keys.side_key = next_random_key();
+}
+
+void init_pawn_hash_keys() {
+  for (int c = 0; c < 2; ++c)
+    for (int s = 0; s < 64; ++s) pawn_zobrist_keys[c][s] = next_random_key();
+}
+
+static bool pawn_of(int square, int colour) {
+  return square_piece[square] == piece_pawn && square_colour[square] == colour;
+}
+
+int ep_capture_possible(int ep, int side) {
+  if (ep < 0) return 0;
+  int file = ep & 7;
+  if (side == colour_white) {
+    if (file != 0 && ep + 7 < 64 && pawn_of(ep + 7, colour_white)) return 1;
+    if (file != 7 && ep + 9 < 64 && pawn_of(ep + 9, colour_white)) return 1;
+  } else {
+    if (file != 0 && ep - 9 >= 0 && pawn_of(ep - 9, colour_black)) return 1;
+    if (file != 7 && ep - 7 >= 0 && pawn_of(ep - 7, colour_black)) return 1;
+  }
+  return 0;
+}
+
+uint64_t compute_position_key() {
+  uint64_t key = 0;
+  for (int s = 0; s < 64; ++s)
+    if (square_piece[s] < 6) key ^= zobrist_keys.piece_keys[square_colour[s] == colour_white][square_piece[s]][s];
+  key ^= zobrist_keys.castle_keys[castle_rights & 15];
+  if (ep_capture_possible(ep_square, side_to_move)) key ^= zobrist_keys.ep_keys[ep_square];
+  if (side_to_move == colour_white) key ^= zobrist_keys.side_key;
+  return key;
+}

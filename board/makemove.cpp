@@ -1,0 +1,314 @@
+#include "board/makemove.h"
+
+#include <cstring>
+
+#include "board/attack.h"
+#include "board/keys.h"
+#include "board/movegen.h"
+#include "eval/pesto.h"
+#include "front/settings.h"
+#include "nn/accumulator.h"
+
+const int castle_mask[64] = {
+    7,  15, 15, 15, 3,  15, 15, 11,
+    15, 15, 15, 15, 15, 15, 15, 15,
+    15, 15, 15, 15, 15, 15, 15, 15,
+    15, 15, 15, 15, 15, 15, 15, 15,
+    15, 15, 15, 15, 15, 15, 15, 15,
+    15, 15, 15, 15, 15, 15, 15, 15,
+    15, 15, 15, 15, 15, 15, 15, 15,
+    13, 15, 15, 15, 12, 15, 15, 14,
+};
+
+static inline void sums_remove(int colour, int type, int square) {
+  pesto_mg_sum[colour] -= pesto_mg_table[colour * 6 + type][square];
+  pesto_eg_sum[colour] -= pesto_eg_table[colour * 6 + type][square];
+}
+static inline void sums_add(int colour, int type, int square) {
+  pesto_mg_sum[colour] += pesto_mg_table[colour * 6 + type][square];
+  pesto_eg_sum[colour] += pesto_eg_table[colour * 6 + type][square];
+}
+
+// Rook squares of the four castling moves, by the king's to-square.
+static inline void castle_rook_squares(int king_to, int& rook_from, int& rook_to) {
+  switch (king_to) {
+    case 62: rook_from = 63; rook_to = 61; break;
+    case 58: rook_from = 56; rook_to = 59; break;
+    case 6: rook_from = 7; rook_to = 5; break;
+    default: rook_from = 0; rook_to = 3; break;
+  }
+}
+
+template <bool hce>
+static void undo_move_impl() {
+  if (game_ply <= history_start_ply) return;  // nothing of this game to take back
+  --ply;
+  --game_ply;
+  const undo_record& r = undo_stack[game_ply];
+  castle_rights = r.castle_rights;
+  ep_square = r.ep_square;
+  fifty_counter = r.fifty_counter;
+  hash_key = r.hash_key;
+  const int m = side_to_move ^ 1, o = side_not_to_move ^ 1;
+  side_to_move = m;
+  side_not_to_move = o;
+
+  const packed_move move = r.move;
+  const int from = move_from(move), to = move_to(move), flags = move_flags(move);
+  const int on_to = square_piece[to];
+
+  square_colour[from] = m;
+  if (flags & move_promotion) {
+    square_piece[from] = piece_pawn;
+    piece_list_remove(m, on_to, to);
+    piece_list_add(m, piece_pawn, from);
+    ++piece_count[m][piece_pawn];
+    --piece_count[m][on_to];
+    if constexpr (hce) phase_counter -= phase_weight[on_to];
+  } else {
+    square_piece[from] = on_to;
+    piece_list_move(m, on_to, to, from);
+  }
+  if constexpr (hce) {
+    sums_remove(m, on_to, to);
+    sums_add(m, square_piece[from], from);
+  }
+
+  const int captured = r.captured;
+  if (captured != piece_empty) {
+    square_piece[to] = captured;
+    square_colour[to] = o;
+    if (captured == piece_king) {
+      king_square[o] = to;
+      piece_list[o][piece_king][0] = to;
+    } else {
+      piece_list_add(o, captured, to);
+      ++piece_count[o][captured];
+    }
+    if constexpr (hce) {
+      sums_add(o, captured, to);
+      phase_counter += phase_weight[captured];
+    }
+  } else {
+    square_piece[to] = piece_empty;
+    square_colour[to] = colour_empty;
+  }
+
+  if (square_piece[from] == piece_king) {
+    king_square[m] = from;
+    piece_list[m][piece_king][0] = from;
+  }
+
+  if (flags & move_castle) {
+    int rook_from, rook_to;
+    castle_rook_squares(to, rook_from, rook_to);
+    square_piece[rook_from] = piece_rook;
+    square_colour[rook_from] = m;
+    square_piece[rook_to] = piece_empty;
+    square_colour[rook_to] = colour_empty;
+    piece_list_move(m, piece_rook, rook_to, rook_from);
+    if constexpr (hce) {
+      sums_remove(m, piece_rook, rook_to);
+      sums_add(m, piece_rook, rook_from);
+    }
+  }
+
+  if (flags & move_en_passant) {
+    const int victim = m == colour_white ? to + 8 : to - 8;
+    square_piece[victim] = piece_pawn;
+    square_colour[victim] = o;
+    piece_list_add(o, piece_pawn, victim);
+    ++piece_count[o][piece_pawn];
+    if constexpr (hce) sums_add(o, piece_pawn, victim);
+  }
+
+  pop_accumulator();
+}
+
+void undo_move_hce() { undo_move_impl<true>(); }
+void undo_move_nn() { undo_move_impl<false>(); }
+void undo_move() {
+  if (use_nn)
+    undo_move_nn();
+  else
+    undo_move_hce();
+}
+
+template <bool hce>
+static int apply_move_impl(packed_move move) {
+  const int s = side_to_move, x = side_not_to_move;
+  const int from = move_from(move), to = move_to(move), flags = move_flags(move);
+  const int promotion = move_promotion_piece(move);
+  const uint64_t (&pk)[2][6][64] = zobrist_keys.piece_keys;
+
+  // The undo stack and the accumulator stack end here; rebase_history keeps
+  // games away from this bound, and this refusal keeps every table intact.
+  if (game_ply >= undo_stack_size || game_ply - history_start_ply >= accumulator_stack_size - 1) return 0;
+
+  uint64_t key = hash_key;
+
+  if (flags & move_castle) {
+    if (in_check(s)) return 0;
+    int rook_from, rook_to;
+    switch (to) {
+      case 62:
+        if (square_piece[61] != piece_empty || square_piece[62] != piece_empty) return 0;
+        if (is_square_attacked(61, x) || is_square_attacked(62, x)) return 0;
+        break;
+      case 58:
+        if (square_piece[57] != piece_empty || square_piece[58] != piece_empty || square_piece[59] != piece_empty)
+          return 0;
+        if (is_square_attacked(58, x) || is_square_attacked(59, x)) return 0;
+        break;
+      case 6:
+        if (square_piece[5] != piece_empty || square_piece[6] != piece_empty) return 0;
+        if (is_square_attacked(5, x) || is_square_attacked(6, x)) return 0;
+        break;
+      case 2:
+        if (square_piece[1] != piece_empty || square_piece[2] != piece_empty || square_piece[3] != piece_empty)
+          return 0;
+        if (is_square_attacked(2, x) || is_square_attacked(3, x)) return 0;
+        break;
+      default:
+        return 0;
+    }
+    castle_rook_squares(to, rook_from, rook_to);
+    square_piece[rook_to] = piece_rook;
+    square_colour[rook_to] = square_colour[rook_from];
+    square_piece[rook_from] = piece_empty;
+    square_colour[rook_from] = colour_empty;
+    key ^= pk[s][piece_rook][rook_from] ^ pk[s][piece_rook][rook_to];
+    piece_list_move(s, piece_rook, rook_from, rook_to);
+    if constexpr (hce) {
+      sums_remove(s, piece_rook, rook_from);
+      sums_add(s, piece_rook, rook_to);
+    }
+  }
+
+  undo_record& r = undo_stack[game_ply];
+  r.move = move;
+  r.captured = square_piece[to];
+  r.castle_rights = castle_rights;
+  r.ep_square = ep_square;
+  r.fifty_counter = fifty_counter;
+  r.hash_key = hash_key;
+
+  if (ep_square >= 0 && ep_capture_possible(ep_square, s)) key ^= zobrist_keys.ep_keys[ep_square];
+
+  const int mover = square_piece[from];
+  key ^= pk[s][mover][from];
+  if constexpr (hce) sums_remove(s, mover, from);
+  if (flags & move_promotion) piece_list_remove(s, piece_pawn, from);
+  square_piece[to] = mover;
+  square_colour[to] = s;
+  square_piece[from] = piece_empty;
+  square_colour[from] = colour_empty;
+
+  const int new_rights = castle_rights & castle_mask[to] & castle_mask[from];
+  key ^= zobrist_keys.castle_keys[castle_rights] ^ zobrist_keys.castle_keys[new_rights];
+  castle_rights = new_rights;
+
+  if (flags & move_double_push) {
+    ep_square = s == colour_white ? to + 8 : to - 8;
+    const int file = to & 7;
+    if ((file != 0 && square_piece[to - 1] == piece_pawn && square_colour[to - 1] == x) ||
+        (file != 7 && square_piece[to + 1] == piece_pawn && square_colour[to + 1] == x))
+      key ^= zobrist_keys.ep_keys[ep_square];
+  } else {
+    ep_square = -1;
+  }
+
+  fifty_counter = (flags & (move_capture | move_pawn)) ? 0 : fifty_counter + 1;
+
+  if (mover == piece_king) {
+    king_square[s] = to;
+    piece_list[s][piece_king][0] = to;
+  }
+
+  const int captured = r.captured;
+  if (captured != piece_empty) {
+    key ^= pk[x][captured][to];
+    piece_list_remove(x, captured, to);
+    if (captured != piece_king) --piece_count[x][captured];
+    if constexpr (hce) {
+      sums_remove(x, captured, to);
+      phase_counter -= phase_weight[captured];
+    }
+  }
+
+  if (flags & move_en_passant) {
+    const int victim = s == colour_white ? to + 8 : to - 8;
+    key ^= pk[x][piece_pawn][victim];
+    piece_list_remove(x, piece_pawn, victim);
+    square_piece[victim] = piece_empty;
+    square_colour[victim] = colour_empty;
+    --piece_count[x][piece_pawn];
+    if constexpr (hce) sums_remove(x, piece_pawn, victim);
+  }
+
+  int arrived = mover;
+  if (flags & move_promotion) {
+    arrived = promotion;
+    square_piece[to] = promotion;
+    --piece_count[s][piece_pawn];
+    ++piece_count[s][promotion];
+    if constexpr (hce) phase_counter += phase_weight[promotion];
+    piece_list_add(s, promotion, to);
+  } else if (mover != piece_king) {
+    piece_list_move(s, mover, from, to);
+  }
+  if constexpr (hce) sums_add(s, arrived, to);
+
+  side_to_move = x;
+  side_not_to_move = s;
+  ++ply;
+  ++game_ply;
+
+  if (is_square_attacked(king_square[s], x)) {
+    push_accumulator();
+    undo_move_impl<hce>();
+    return 0;
+  }
+
+  hash_key = key ^ pk[s][arrived][to] ^ zobrist_keys.side_key;
+  push_accumulator();
+  if (flags & (move_castle | move_en_passant | move_promotion)) {
+    refresh_accumulator();
+  } else {
+    const piece_on_square moved = {mover, s, from};
+    const piece_on_square target = {captured, captured == piece_empty ? colour_empty : x, to};
+    update_accumulator(&moved, &target);
+  }
+  return 1;
+}
+
+int apply_move(packed_move move) { return use_nn ? apply_move_impl<false>(move) : apply_move_impl<true>(move); }
+
+int count_repetitions() {
+  if (fifty_counter < 1) return 0;
+  int first = game_ply - fifty_counter;
+  if (first < history_start_ply) first = history_start_ply;
+  int count = 0;
+  for (int i = first; i < game_ply; ++i)
+    if (undo_stack[i].hash_key == hash_key) ++count;
+  return count;
+}
+
+void rebase_history() {
+  const int since_setup = game_ply - history_start_ply;
+  if (game_ply + max_ply + 1 < undo_stack_size && since_setup + max_ply + 1 < accumulator_stack_size) return;
+  // Keep the records that a repetition test can still read (back to the
+  // last capture or pawn move), at least 128 for take-backs, at most 600.
+  int keep = fifty_counter > 128 ? fifty_counter : 128;
+  if (keep > 600) keep = 600;
+  if (keep > since_setup) keep = since_setup;
+  const int first = game_ply - keep;
+  std::memmove(&undo_stack[0], &undo_stack[first], sizeof(undo_record) * keep);
+  if (accumulator_stack) {
+    std::memmove(&accumulator_stack[0], &accumulator_stack[since_setup - keep], sizeof(nn_accumulator) * (keep + 1));
+    current_accumulator = accumulator_stack + keep;
+  }
+  history_ply_offset += first;
+  history_start_ply = 0;
+  game_ply = keep;
+}

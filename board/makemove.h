@@ -1,0 +1,23 @@
+// Making and taking back moves, legality, incremental keys, sums and
+// accumulators, and the repetition count.
+#pragma once
+#include "board/board.h"
+
+struct piece_on_square {
+  int type;
+  int colour;
+  int square;
+};
+
+extern const int castle_mask[64];
+
+int apply_move(packed_move move);
+void undo_move_hce();
+void undo_move_nn();
+void undo_move();
+int count_repetitions();
+
+// Moves the history and the accumulator stack down when a long game nears
+// the end of either, keeping the records a repetition test can still need.
+// Call between searches, before a game move or a search starts.
+void rebase_history();

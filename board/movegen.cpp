@@ -1,0 +1,246 @@
+#include "board/movegen.h"
+
+#include "board/see.h"
+#include "search/ordering.h"
+
+scored_move move_stack[move_stack_size];
+int ply_move_start[max_ply + 1];
+const int piece_value[6] = {75, 350, 350, 525, 1000, 0};
+
+// A full ply can add up to four entries at once (promotions); entries that
+// would pass the end of the move stack are dropped, which only a line far
+// deeper than any search could reach.
+static inline bool stack_has_room(int n) { return n + 4 <= move_stack_size; }
+
+static inline bool on_last_rank(int to, int side) { return side == colour_white ? to <= 7 : to >= 56; }
+
+int is_risky_capture(packed_move move) {
+  const int from = move_from(move), to = move_to(move);
+  const int victim = square_piece[to], mover = square_piece[from];
+  if (exchange_value[victim] >= exchange_value[mover]) return 0;
+  const int file = to & 7, row = to >> 3;
+  if (square_colour[to] == colour_black) {
+    // Black pawns defending from the rank above; a victim on rank 8 has none.
+    if (row == 0) return 0;
+    if (file != 0 && square_piece[to - 9] == piece_pawn && square_colour[to - 9] == colour_black) return 1;
+    if (file != 7 && square_piece[to - 7] == piece_pawn && square_colour[to - 7] == colour_black) return 1;
+  } else if (square_colour[to] == colour_white) {
+    if (row == 7) return 0;
+    if (file != 0 && square_piece[to + 7] == piece_pawn && square_colour[to + 7] == colour_white) return 1;
+    if (file != 7 && square_piece[to + 9] == piece_pawn && square_colour[to + 9] == colour_white) return 1;
+  }
+  return 0;
+}
+
+static inline void push_promotions(int& n, int from, int to, int flags) {
+  static const int promotion_score[5] = {0, 2100000, 2200000, 2300000, 4000000};
+  for (int p = 1; p <= 4; ++p) {
+    move_stack[n].move = make_move_word(from, to, p, flags | move_promotion);
+    move_stack[n].score = promotion_score[p];
+    ++n;
+  }
+}
+
+static inline int capture_score(packed_move move, int from, int to, int risky_score_base) {
+  // risky_score_base < 0 selects the capture list's -1 for risky captures.
+  if (is_risky_capture(move))
+    return risky_score_base < 0 ? -1 : risky_score_base + piece_value[square_piece[to]] - piece_value[square_piece[from]];
+  return 3000000 + 16 * square_piece[to] - square_piece[from];
+}
+
+static inline bool same_squares(packed_move a, packed_move b) { return ((a ^ b) & 0xffff) == 0; }
+
+void push_generated_move(int from, int to, int flags) {
+  int& n = ply_move_start[ply + 1];
+  if (!stack_has_room(n)) return;
+  if (flags >= move_pawn && on_last_rank(to, side_to_move)) {
+    push_promotions(n, from, to, flags);
+    return;
+  }
+  const packed_move move = make_move_word(from, to, 0, flags);
+  int score;
+  if (square_piece[to] != piece_empty) {
+    score = capture_score(move, from, to, 1000000);
+  } else if (same_squares(move, mate_killer[ply])) {
+    score = 5000000;
+  } else if (same_squares(move, killer_moves[0][ply])) {
+    score = 2900000;
+  } else if (ply >= 3 && same_squares(move, killer_moves[0][ply - 2])) {
+    score = 2600000;
+  } else if (same_squares(move, killer_moves[1][ply])) {
+    score = 2500000;
+  } else if (ply >= 3 && same_squares(move, killer_moves[1][ply - 2])) {
+    score = 2400000;
+  } else {
+    score = history_scores[from][to];
+    if (ply >= 1 && game_ply >= 1) {
+      const int t = move_to(undo_stack[game_ply - 1].move);
+      if (t >= 0 && t < 64) {
+        const int type = square_piece[t];
+        if (type < 6) {
+          const packed_move counter = countermove_table[type][t];
+          if (counter != 0 && counter == move) score += 100000;
+        }
+      }
+    }
+  }
+  move_stack[n].move = move;
+  move_stack[n].score = score;
+  ++n;
+}
+
+void push_capture_move(int from, int to, int flags) {
+  int& n = ply_move_start[ply + 1];
+  if (!stack_has_room(n)) return;
+  if (on_last_rank(to, side_to_move)) {
+    push_promotions(n, from, to, flags);
+    return;
+  }
+  const packed_move move = make_move_word(from, to, 0, flags);
+  int score;
+  if (flags & move_en_passant) {
+    // The victim of an en-passant capture is not on the to-square: score it
+    // as a pawn taking a pawn, which is never risky.
+    score = 3000000 + 16 * piece_pawn - piece_pawn;
+  } else {
+    score = capture_score(move, from, to, -1);
+  }
+  move_stack[n].move = move;
+  move_stack[n].score = score;
+  ++n;
+}
+
+static void generate_en_passant(void (*push)(int, int, int)) {
+  const int e = ep_square;
+  if (e < 0) return;
+  const int file = e & 7;
+  const int flags = move_pawn | move_capture | move_en_passant;
+  if (side_to_move == colour_white) {
+    if (file != 0 && e + 7 < 64 && square_piece[e + 7] == piece_pawn && square_colour[e + 7] == colour_white)
+      push(e + 7, e, flags);
+    if (file != 7 && e + 9 < 64 && square_piece[e + 9] == piece_pawn && square_colour[e + 9] == colour_white)
+      push(e + 9, e, flags);
+  } else {
+    if (file != 0 && e - 9 >= 0 && square_piece[e - 9] == piece_pawn && square_colour[e - 9] == colour_black)
+      push(e - 9, e, flags);
+    if (file != 7 && e - 7 >= 0 && square_piece[e - 7] == piece_pawn && square_colour[e - 7] == colour_black)
+      push(e - 7, e, flags);
+  }
+}
+
+void generate_moves() {
+  ply_move_start[ply + 1] = ply_move_start[ply];
+  const int s = side_to_move, x = side_not_to_move;
+  const int pawn_capture = move_pawn | move_capture;
+
+  const int* pawns = piece_list[s][piece_pawn];
+  for (int i = 0; i < piece_count[s][piece_pawn]; ++i) {
+    const int p = pawns[i];
+    const int file = p & 7;
+    if (s == colour_white) {
+      if (file != 0 && square_colour[p - 9] == colour_black) push_generated_move(p, p - 9, pawn_capture);
+      if (file != 7 && square_colour[p - 7] == colour_black) push_generated_move(p, p - 7, pawn_capture);
+      if (square_piece[p - 8] == piece_empty) {
+        push_generated_move(p, p - 8, move_pawn);
+        if (p >= 48 && square_piece[p - 16] == piece_empty)
+          push_generated_move(p, p - 16, move_pawn | move_double_push);
+      }
+    } else {
+      if (file != 0 && square_colour[p + 7] == colour_white) push_generated_move(p, p + 7, pawn_capture);
+      if (file != 7 && square_colour[p + 9] == colour_white) push_generated_move(p, p + 9, pawn_capture);
+      if (square_piece[p + 8] == piece_empty) {
+        push_generated_move(p, p + 8, move_pawn);
+        if (p <= 15 && square_piece[p + 16] == piece_empty)
+          push_generated_move(p, p + 16, move_pawn | move_double_push);
+      }
+    }
+  }
+
+  for (int type = piece_knight; type <= piece_king; ++type) {
+    const int* list = piece_list[s][type];
+    for (int i = 0; i < list_slots && list[i] != free_slot; ++i) {
+      const int q = list[i];
+      const int kind = square_piece[q];
+      if (kind == piece_pawn || kind > piece_king) continue;
+      const bool slider = kind == piece_bishop || kind == piece_rook || kind == piece_queen;
+      const int m = square_to_mailbox[q];
+      for (int d = 0; d < direction_count[kind]; ++d) {
+        const int step = piece_directions[kind][d];
+        for (int n = m + step;; n += step) {
+          const int t = mailbox_to_square[n];
+          if (t < 0) break;
+          if (square_piece[t] == piece_empty) {
+            push_generated_move(q, t, 0);
+            if (!slider) break;
+            continue;
+          }
+          if (square_colour[t] == x) push_generated_move(q, t, move_capture);
+          break;
+        }
+      }
+    }
+  }
+
+  if (s == colour_white) {
+    if (castle_rights & 1) push_generated_move(60, 62, move_castle);
+    if (castle_rights & 2) push_generated_move(60, 58, move_castle);
+  } else {
+    if (castle_rights & 4) push_generated_move(4, 6, move_castle);
+    if (castle_rights & 8) push_generated_move(4, 2, move_castle);
+  }
+
+  generate_en_passant(push_generated_move);
+}
+
+void generate_captures() {
+  ply_move_start[ply + 1] = ply_move_start[ply];
+  const int s = side_to_move, x = side_not_to_move;
+  const int pawn_capture = move_pawn | move_capture;
+
+  const int* pawns = piece_list[s][piece_pawn];
+  for (int i = 0; i < piece_count[s][piece_pawn]; ++i) {
+    const int p = pawns[i];
+    const int file = p & 7;
+    if (s == colour_white) {
+      if (file != 0 && square_colour[p - 9] == colour_black) push_capture_move(p, p - 9, pawn_capture);
+      if (file != 7 && square_colour[p - 7] == colour_black) push_capture_move(p, p - 7, pawn_capture);
+      if (p <= 15 && square_piece[p - 8] == piece_empty) push_capture_move(p, p - 8, move_pawn);
+    } else {
+      if (file != 0 && square_colour[p + 7] == colour_white) push_capture_move(p, p + 7, pawn_capture);
+      if (file != 7 && square_colour[p + 9] == colour_white) push_capture_move(p, p + 9, pawn_capture);
+      if (p >= 48 && square_piece[p + 8] == piece_empty) push_capture_move(p, p + 8, move_pawn);
+    }
+  }
+
+  int& n = ply_move_start[ply + 1];
+  for (int type = piece_knight; type <= piece_king; ++type) {
+    const int* list = piece_list[s][type];
+    for (int i = 0; i < list_slots && list[i] != free_slot; ++i) {
+      const int q = list[i];
+      const int kind = square_piece[q];
+      if (kind == piece_pawn || kind > piece_king) continue;
+      const bool slider = kind == piece_bishop || kind == piece_rook || kind == piece_queen;
+      const int m = square_to_mailbox[q];
+      for (int d = 0; d < direction_count[kind]; ++d) {
+        const int step = piece_directions[kind][d];
+        for (int k = m + step;; k += step) {
+          const int t = mailbox_to_square[k];
+          if (t < 0) break;
+          if (square_piece[t] == piece_empty) {
+            if (!slider) break;
+            continue;
+          }
+          if (square_colour[t] == x && stack_has_room(n)) {
+            const packed_move move = make_move_word(q, t, 0, move_capture);
+            move_stack[n].move = move;
+            move_stack[n].score = capture_score(move, q, t, -1);
+            ++n;
+          }
+          break;
+        }
+      }
+    }
+  }
+
+  generate_en_passant(push_capture_move);
+}

@@ -1,0 +1,81 @@
+#include "eval/evaluate.h"
+
+#include <cstring>
+
+#include "board/board.h"
+#include "eval/hce.h"
+#include "eval/pesto.h"
+#include "front/settings.h"
+#include "nn/forward.h"
+#include "nn/network.h"
+#include "search/tt.h"
+
+eval_cache_entry* eval_cache = nullptr;
+uint32_t eval_cache_entries = 0;
+
+int non_pawn_material[2];
+int total_material;
+
+int lazy_margin = 300;
+uint64_t lazy_error_sum;
+uint64_t lazy_error_count = 1;
+
+uint32_t hce_cache_slot(uint64_t key) { return use_nn ? eval_cache_slot(key) : eval_cache_slot(key) ^ 1; }
+
+void compute_material_sums() {
+  for (int c = 0; c < 2; ++c)
+    non_pawn_material[c] = 350 * (piece_count[c][piece_knight] + piece_count[c][piece_bishop]) +
+                           525 * piece_count[c][piece_rook] + 1000 * piece_count[c][piece_queen];
+  total_material = non_pawn_material[0] + non_pawn_material[1] +
+                   75 * (piece_count[0][piece_pawn] + piece_count[1][piece_pawn]);
+}
+
+static inline bool cache_hit(const eval_cache_entry& e) { return e.key == hash_key && e.score != no_score; }
+
+// Inner squares b7..g2 (bit = square, a8 = bit 0).
+static constexpr uint64_t inner_squares = 0x007E7E7E7E7E7E00ULL;
+
+static bool bare_minor_draw() {
+  if (piece_count[0][piece_pawn] || piece_count[1][piece_pawn]) return false;
+  if (non_pawn_material[0] > 524 || non_pawn_material[1] > 524) return false;
+  for (int c = 0; c < 2; ++c)
+    if (non_pawn_material[c] > 0 && !((inner_squares >> king_square[c ^ 1]) & 1)) return false;
+  return true;
+}
+
+int evaluate(int alpha, int beta) {
+  const uint32_t p = hce_cache_slot(hash_key);
+  if (cache_hit(eval_cache[p])) return eval_cache[p].score;
+
+  if (use_nn && network_not_ready == 0) {
+    const int r = evaluate_network();
+    eval_cache_entry& e = eval_cache[eval_cache_slot(hash_key)];
+    e.key = hash_key;
+    e.score = r;
+    return r;
+  }
+
+  compute_material_sums();
+  const int lazy = pesto_mg_sum[side_to_move] - pesto_mg_sum[side_not_to_move];
+  if (total_material >= 2930) {
+    if (lazy - lazy_margin >= beta || lazy + lazy_margin <= alpha) return lazy;
+  } else if (bare_minor_draw()) {
+    eval_cache[p] = {hash_key, 0};
+    return 0;
+  }
+
+  const int s = evaluate_hce();
+  eval_cache[p] = {hash_key, s};
+  lazy_error_sum += (uint64_t)(s > lazy ? s - lazy : lazy - s);
+  lazy_error_count += 1;
+  lazy_margin = (int)(uint32_t)(lazy_error_sum / lazy_error_count) + 32;
+  return s;
+}
+
+void set_evaluation_mode(int network_on) {
+  network_on = network_on ? 1 : 0;
+  if (network_on == use_nn) return;
+  use_nn = network_on;
+  if (!use_nn) rebuild_pesto_sums();
+  if (eval_cache) std::memset(static_cast<void*>(eval_cache), 0, sizeof(eval_cache_entry) * eval_cache_entries);
+}

@@ -1,0 +1,5 @@
+// Game state kept by the console and xboard front ends.
+#pragma once
+
+extern int computer_side;      // colour the engine plays, 6 for neither
+extern int game_move_counter;  // history ply recorded at the last set-up

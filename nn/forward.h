@@ -1,0 +1,30 @@
+// The network's forward pass: clipped accumulator -> 32 hidden units -> score.
+#pragma once
+#include "nn/accumulator.h"
+
+extern "C" int nn_evaluate(const nn_accumulator* acc, int side);
+int evaluate_network();
+
+// The forms of the forward pass; nn_evaluate uses the widest one the build
+// targets, and every form gives the same integer.
+int nn_evaluate_scalar(const nn_accumulator* acc, int side);
+#if defined(__SSE4_1__)
+int nn_evaluate_sse41(const nn_accumulator* acc, int side);
+#endif
+#if defined(__AVX2__)
+int nn_evaluate_avx2(const nn_accumulator* acc, int side);
+#endif
+
+// The last steps shared by every form: hidden unit from its layer-2 sum,
+// and the score from the output sum.
+inline int hidden_from_sum(int s) {
+  if (s <= 0) return 0;
+  const int h = s / 64;
+  return h > 127 ? 127 : h;
+}
+inline int score_from_output(int o) {
+  const int q = o / 64;
+  // q x 1.5625 in single precision is exact for every reachable q, so the
+  // integer form q x 25 / 16 (truncated) is the same value.
+  return q * 25 / 16;
+}

@@ -1,0 +1,269 @@
+// The network image in use, the compiled-in image, the two loaders, the
+// start-up load, the "Use NNUE" switch and the converter from the text form
+// "network.txt" to the binary file "velmora.nn".
+#include "nn/network.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "front/output.h"
+#include "front/settings.h"
+#include "nn/accumulator.h"
+
+// The image bytes are embedded by the assembler (.incbin) with 64-byte
+// alignment; the reference gives them the image's layout.
+extern "C" const unsigned char builtin_network_image_data[];
+
+alignas(64) nn_image network_image;
+const nn_image& builtin_network_image =
+    *reinterpret_cast<const nn_image*>(builtin_network_image_data);
+int network_not_ready = 1;
+
+// The two text fields may fill all 256 bytes without a terminator, so they
+// are always printed with a bound.
+int nn_load(const char* path) {
+  memset(&network_image, 0, sizeof(network_image));
+  if (path == nullptr) return -1;
+  FILE* file = fopen(path, "rb");
+  if (file == nullptr) return -1;
+  size_t got = fread(&network_image, 1, nn_image_size, file);
+  fclose(file);
+  if (got != nn_image_size) return -1;  // the part read stays in the image
+  printf("info debug NN infos : %.256s by %.256s\n", network_image.name, network_image.author);
+  return 0;
+}
+
+int nn_load_from_memory(const void* data, size_t size) {
+  memset(&network_image, 0, sizeof(network_image));
+  if (data == nullptr || size < nn_image_size) return -1;
+  memcpy(&network_image, data, nn_image_size);
+  printf("info debug NN memory load: %.256s by %.256s\n", network_image.name,
+         network_image.author);
+  return 0;
+}
+
+void load_network() {
+  if (nn_load("velmora.nn") != 0) nn_load_from_memory(&builtin_network_image, nn_image_size);
+  network_not_ready = 0;
+}
+
+void set_use_nnue(int on) {
+  if (!on) {
+    use_nn = 0;
+    print_and_log(output_protocol, "%s", "info string VELMORA HCE eval will be used\n");
+    return;
+  }
+  use_nn = 1;
+  if (network_not_ready != 0) {
+    // No network yet (an early UCI option): take the compiled-in image now.
+    nn_load_from_memory(&builtin_network_image, nn_image_size);
+    network_not_ready = 0;
+    allocate_accumulator_stack();
+  }
+  print_and_log(output_protocol, "%s", "info string VELMORA NN eval will be used\n");
+}
+
+// ---------------------------------------------------------------------------
+// Converter
+
+namespace {
+
+const char text_file_name[] = "network.txt";
+const char network_file_name[] = "velmora.nn";
+const char temporary_file_name[] = "velmora.nn.tmp";
+
+constexpr int line_limit = 255;  // characters per line read; longer lines continue
+
+// Reads one line of at most 255 characters into line (always terminated),
+// keeping the newline when it fits, as a text-mode fgets with a 256-byte
+// buffer does. A "\r\n" pair counts as one newline, so files written with
+// either line end read alike. Returns 0 at end of input with nothing read.
+int read_text_line(FILE* file, char (&line)[line_limit + 1]) {
+  int length = 0;
+  while (length < line_limit) {
+    int c = getc(file);
+    if (c == EOF) break;
+    if (c == '\r') {
+      int next = getc(file);
+      if (next == '\n') {
+        c = '\n';
+      } else if (next != EOF) {
+        ungetc(next, file);
+      }
+    }
+    line[length++] = (char)c;
+    if (c == '\n') break;
+  }
+  line[length] = '\0';
+  return length > 0;
+}
+
+// Removes the line end left by read_text_line.
+void strip_line_end(char* line) {
+  size_t length = strlen(line);
+  if (length > 0 && line[length - 1] == '\n') line[length - 1] = '\0';
+}
+
+// Parses a decimal integer after optional white space; whatever follows the
+// number is ignored. Returns 1 when a number in [low, high] was read.
+int parse_integer(const char* text, long low, long high, long* value) {
+  char* end = nullptr;
+  errno = 0;
+  long v = strtol(text, &end, 10);
+  if (end == text || errno == ERANGE || v < low || v > high) return 0;
+  *value = v;
+  return 1;
+}
+
+// Reads a "key=" line; *rest points at the text after the key, without the
+// line end.
+int read_keyed_line(FILE* file, const char* key, char (&line)[line_limit + 1], const char** rest) {
+  if (!read_text_line(file, line)) return 0;
+  strip_line_end(line);
+  size_t key_length = strlen(key);
+  if (strncmp(line, key, key_length) != 0) return 0;
+  *rest = line + key_length;
+  return 1;
+}
+
+// Reads one value line of the parameter part; values are -128..127.
+int read_value(FILE* file, int* value) {
+  char line[line_limit + 1];
+  long v = 0;
+  if (!read_text_line(file, line) || !parse_integer(line, -128, 127, &v)) return 0;
+  *value = (int)v;
+  return 1;
+}
+
+void print_parse_error(const char* part) {
+  printf("info debug NN file : ERROR while parsing '%s'\n", part);
+}
+
+// Reads name, author, the claimed count and the 853,057 values into image.
+// Returns 1 on success; on failure the message of the failing part has been
+// printed.
+int read_network_text(FILE* file, nn_image* image, long* claimed) {
+  char line[line_limit + 1];
+  const char* rest = nullptr;
+
+  if (!read_keyed_line(file, "name=", line, &rest) || rest[0] == '\0') {
+    print_parse_error("name");
+    return 0;
+  }
+  snprintf(image->name, sizeof(image->name), "%s", rest);
+
+  if (!read_keyed_line(file, "author=", line, &rest) || rest[0] == '\0') {
+    print_parse_error("author");
+    return 0;
+  }
+  snprintf(image->author, sizeof(image->author), "%s", rest);
+
+  if (!read_keyed_line(file, "parameters=", line, &rest) ||
+      !parse_integer(rest, INT_MIN, INT_MAX, claimed)) {
+    print_parse_error("parameters");
+    return 0;
+  }
+
+  int v = 0;
+  // W0 is listed by hidden unit, then input feature: transposed against the image.
+  for (int h = 0; h < nn_hidden; ++h) {
+    for (int f = 0; f < nn_inputs; ++f) {
+      if (!read_value(file, &v)) {
+        print_parse_error("W0");
+        return 0;
+      }
+      image->W0[f][h] = (int16_t)v;
+    }
+  }
+  for (int h = 0; h < nn_hidden; ++h) {
+    if (!read_value(file, &v)) {
+      print_parse_error("B0");
+      return 0;
+    }
+    image->B0[h] = (int16_t)v;
+  }
+  for (int j = 0; j < nn_layer2; ++j) {
+    for (int k = 0; k < 2 * nn_hidden; ++k) {
+      if (!read_value(file, &v)) {
+        print_parse_error("W1");
+        return 0;
+      }
+      image->W1[j][k] = (int8_t)v;
+    }
+  }
+  for (int j = 0; j < nn_layer2; ++j) {
+    if (!read_value(file, &v)) {
+      print_parse_error("B1");
+      return 0;
+    }
+    image->B1[j] = (int8_t)v;
+  }
+  for (int j = 0; j < nn_layer2; ++j) {
+    if (!read_value(file, &v)) {
+      print_parse_error("W2");
+      return 0;
+    }
+    image->W2[j] = (int8_t)v;
+  }
+  if (!read_value(file, &v)) {
+    print_parse_error("B2");
+    return 0;
+  }
+  image->B2 = (int8_t)v;
+  return 1;
+}
+
+// Writes the image to a temporary file and renames it onto "velmora.nn",
+// so that a failed or short write never leaves a truncated network file
+// behind (nor replaces a good one). Returns 1 on success.
+int save_network_file(const nn_image* image) {
+  FILE* file = fopen(temporary_file_name, "wb");
+  if (file == nullptr) return 0;
+  int ok = fwrite(image, 1, nn_image_size, file) == nn_image_size;
+  if (fflush(file) != 0) ok = 0;
+  if (fclose(file) != 0) ok = 0;
+  if (ok && rename(temporary_file_name, network_file_name) != 0) ok = 0;
+  if (!ok) remove(temporary_file_name);
+  return ok;
+}
+
+}  // namespace
+
+int nn_convert() {
+  printf("info debug NN file : conversion...\n");
+  nn_image* image = static_cast<nn_image*>(calloc(1, sizeof(nn_image)));
+  if (image == nullptr) {
+    printf("info debug NN file : ERROR while allocating memory\n");
+    return -1;
+  }
+  FILE* file = fopen(text_file_name, "r");
+  if (file == nullptr) {
+    printf("info debug NN file : ERROR while opening 'network.txt'\n");
+    free(image);
+    return -1;
+  }
+  long claimed = 0;
+  int parsed = read_network_text(file, image, &claimed);
+  fclose(file);
+  if (!parsed) {
+    free(image);
+    return -1;
+  }
+  printf("info debug NN file : %i loaded parameters\n", nn_parameter_count);
+  printf("info debug NN file : %i expected parameters\n", (int)claimed);
+  if (claimed != nn_parameter_count) {
+    printf("info debug NN file : ERROR 'loaded' and 'expected' values differ\n");
+    free(image);
+    return -1;
+  }
+  int saved = save_network_file(image);
+  free(image);
+  if (!saved) {
+    printf("info debug NN file : ERROR while saving network\n");
+    return -1;
+  }
+  return 0;
+}

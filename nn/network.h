@@ -1,0 +1,37 @@
+// The network image (also the format of "velmora.nn"), the compiled-in
+// image, the loaders, the start-up load and the text-form converter.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+constexpr int nn_inputs = 768;
+constexpr int nn_hidden = 1024;
+constexpr int nn_layer2 = 32;
+constexpr size_t nn_image_size = 1641026;
+constexpr int nn_parameter_count = 853057;
+
+struct nn_image {
+  char name[256];
+  char author[256];
+  int16_t W0[nn_inputs][nn_hidden];
+  int16_t B0[nn_hidden];
+  int8_t W1[nn_layer2][2 * nn_hidden];
+  int8_t B1[nn_layer2];
+  int8_t W2[nn_layer2];
+  int8_t B2;
+  int8_t spare;
+};
+static_assert(sizeof(nn_image) == nn_image_size, "image layout");
+
+extern nn_image network_image;
+extern const nn_image& builtin_network_image;
+extern int network_not_ready;
+
+extern "C" {
+int nn_load(const char* path);
+int nn_load_from_memory(const void* data, size_t size);
+int nn_convert();
+}
+
+void load_network();
+void set_use_nnue(int on);

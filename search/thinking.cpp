@@ -1,0 +1,91 @@
+#include "search/thinking.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "board/movegen.h"
+#include "board/movetext.h"
+#include "front/settings.h"
+#include "platform/platform.h"
+#include "search/driver.h"
+#include "search/ordering.h"
+
+void format_uci_score(char* out, size_t size, int score) {
+  if (score >= -9000 && score <= 9000)
+    std::snprintf(out, size, "cp %d", score * 60 / 100);
+  else
+    std::snprintf(out, size, "mate %d", score > 0 ? (10000 - score) / 2 + 1 : (10000 - score) / 2 - 10000);
+}
+
+int xboard_shown_score(int score, int pondering) {
+  const int shown = (score >= -9000 && score <= 9000) ? score * 60 / 100 : score;
+  return pondering ? -shown : shown;
+}
+
+// Appends the principal variation, " %s" per move, stopping at an empty
+// move word (from- and to-square both 0) or when the buffer is full.
+static size_t append_pv(char* out, size_t used, size_t size) {
+  const int length = pv_length[0] < 256 ? pv_length[0] : 256;
+  for (int i = 0; i < length; ++i) {
+    const packed_move m = pv_table[0][i];
+    if ((m & 0xffff) == 0) break;
+    format_move_text(m);
+    const int n = std::snprintf(out + used, size > used ? size - used : 0, " %s", move_text_buffer);
+    if (n < 0 || used + n >= size) return size > 0 ? size - 1 : 0;
+    used += n;
+  }
+  return used;
+}
+
+int format_search_line(char* out, size_t size, int depth, int score, int bound, uint32_t elapsed_ms) {
+  if (size == 0) return 0;
+  size_t used = 0;
+  auto put = [&](int n) {
+    if (n > 0) used = used + n < size ? used + n : size - 1;
+  };
+  if (protocol_mode == 2) {
+    const uint32_t nps = elapsed_ms < 17 ? 0 : (uint32_t)(node_count * 1000 / elapsed_ms);
+    char score_text[32];
+    format_uci_score(score_text, sizeof score_text, score);
+    put(std::snprintf(out, size, "info depth %d seldepth %d time %u nodes %llu nps %u score %s %s", depth,
+                      seldepth, elapsed_ms, (unsigned long long)node_count, nps, score_text,
+                      bound < 0 ? "upperbound pv" : bound > 0 ? "lowerbound pv" : "pv"));
+    used = append_pv(out, used, size - 1);
+  } else if (protocol_mode == 1) {
+    // The xboard line holds at most 255 characters before its line end.
+    const size_t limit = size - 1 < 256 ? size - 1 : 256;
+    put(std::snprintf(out, limit, "%d %d %u %llu", depth, xboard_shown_score(score, search_mode == 2),
+                      elapsed_ms / 10, (unsigned long long)node_count));
+    used = append_pv(out, used, limit);
+    if (bound != 0 && used + 2 < limit) {
+      std::memcpy(out + used, bound < 0 ? " -" : " +", 2);
+      used += 2;
+    }
+  } else {
+    put(std::snprintf(out, size, "%3d%c %9llu %6d", depth, bound < 0 ? '-' : bound > 0 ? '+' : ' ',
+                      (unsigned long long)node_count, score));
+    used = append_pv(out, used, size - 1);
+    const char* mark = fail_low_count == 2   ? " ?"
+                       : fail_low_count > 2  ? " ??"
+                       : fail_high_count == 2 ? " !"
+                       : fail_high_count > 2  ? " !!"
+                                              : "";
+    const size_t n = std::strlen(mark);
+    if (used + n < size - 1) {
+      std::memcpy(out + used, mark, n);
+      used += n;
+    }
+  }
+  out[used++] = '\n';
+  out[used] = '\0';
+  return (int)used;
+}
+
+void print_search_line(int depth, int score, int bound) {
+  if (!(protocol_mode == 2 || post_thinking) || time_budget_ms < 20) return;
+  char line[4096];
+  const uint32_t elapsed = (uint32_t)now_ms() - search_start_ms;
+  const int n = format_search_line(line, sizeof line, depth, score, bound, elapsed);
+  std::fwrite(line, 1, (size_t)n, stdout);
+  std::fflush(stdout);
+}

@@ -1,0 +1,17 @@
+// Thinking lines of the three dialects, printed after each iteration and
+// each aspiration failure.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// The UCI score part: "cp N" within +-9000 (score x 60 / 100), else "mate N".
+void format_uci_score(char* out, size_t size, int score);
+// The score an xboard line shows: score x 60 / 100 within +-9000, else the
+// internal score; negated while pondering.
+int xboard_shown_score(int score, int pondering);
+
+// Writes the line (with its line end) that print_search_line prints, for an
+// elapsed time in milliseconds; returns its length. The xboard line is cut
+// at 255 characters.
+int format_search_line(char* out, size_t size, int depth, int score, int bound, uint32_t elapsed_ms);
+void print_search_line(int depth, int score, int bound);
