@@ -284,12 +284,24 @@ static int apply_move_impl(packed_move move) {
 
 int apply_move(packed_move move) { return use_nn ? apply_move_impl<false>(move) : apply_move_impl<true>(move); }
 
+// First record a repetition scan may read: the last capture or pawn move,
+// and never a record from before the last set-up.
+static inline int repetition_scan_start() {
+  const int first = game_ply - fifty_counter;
+  return first < history_start_ply ? history_start_ply : first;
+}
+
+int has_repetition() {
+  if (fifty_counter < 1) return 0;
+  for (int i = repetition_scan_start(); i < game_ply; ++i)
+    if (undo_stack[i].hash_key == hash_key) return 1;
+  return 0;
+}
+
 int count_repetitions() {
   if (fifty_counter < 1) return 0;
-  int first = game_ply - fifty_counter;
-  if (first < history_start_ply) first = history_start_ply;
   int count = 0;
-  for (int i = first; i < game_ply; ++i)
+  for (int i = repetition_scan_start(); i < game_ply; ++i)
     if (undo_stack[i].hash_key == hash_key) ++count;
   return count;
 }

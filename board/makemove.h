@@ -21,3 +21,7 @@ int count_repetitions();
 // the end of either, keeping the records a repetition test can still need.
 // Call between searches, before a game move or a search starts.
 void rebase_history();
+
+// 1 when the current position occurred before since the last capture or
+// pawn move (and since the last set-up); the searches' repetition test.
+int has_repetition();

@@ -53,7 +53,7 @@ static inline bool same_squares(packed_move a, packed_move b) { return ((a ^ b) 
 void push_generated_move(int from, int to, int flags) {
   int& n = ply_move_start[ply + 1];
   if (!stack_has_room(n)) return;
-  if (flags >= move_pawn && on_last_rank(to, side_to_move)) {
+  if (flags >= (int)move_pawn && on_last_rank(to, side_to_move)) {
     push_promotions(n, from, to, flags);
     return;
   }

@@ -5,7 +5,15 @@
 
 // Milliseconds of a monotonic clock.
 uint64_t now_ms();
-// 1 when standard input holds data that can be read now, else 0.
-int input_waiting();
 // Sleeps for about one millisecond.
 void sleep_one_ms();
+
+// Standard input is read through one reader of the engine's own, so that
+// the waiting-input test also sees lines already taken into its buffer.
+//
+// 1 when a line (or the end of input) can be read now without blocking.
+int input_waiting();
+// Reads one line into out (at most size - 1 characters and the terminator,
+// line end kept when it fits); a longer line comes in pieces. Blocks until
+// a line is there. Returns the number of characters, 0 at end of input.
+int read_input_line(char* out, int size);

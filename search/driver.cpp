@@ -1,5 +1,22 @@
 #include "search/driver.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "board/attack.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "book/book.h"
+#include "eval/evaluate.h"
+#include "front/output.h"
+#include "front/settings.h"
+#include "platform/platform.h"
+#include "search/ordering.h"
+#include "search/polling.h"
+#include "search/strength.h"
+#include "search/thinking.h"
+#include "search/tt.h"
+
 int search_mode = 0;
 int ponder_now = 0;
 int time_budget_ms = no_time_limit;
@@ -16,3 +33,231 @@ int follow_pv;
 int fail_high_count;
 int fail_low_count;
 uint64_t node_count;
+
+root_move root_moves[root_list_size];
+int root_move_count;
+packed_move root_result_moves[root_list_size];
+int root_result_scores[root_list_size];
+int root_in_check;
+packed_move current_root_move;
+int root_moves_left;
+
+void choose_poll_rhythm(int mode, int budget) {
+  if (mode != 1) {
+    node_check_mask = 0x3FF;
+    poll_interval_ms = 3;
+  } else if (budget < 51) {
+    node_check_mask = 0x7FF;
+    poll_interval_ms = 2;
+  } else if (budget < 201) {
+    node_check_mask = 0xFFF;
+    poll_interval_ms = 5;
+  } else if (budget < 2001) {
+    node_check_mask = 0x3FFF;
+    poll_interval_ms = 15;
+  } else if (budget < 10001) {
+    node_check_mask = 0x7FFF;
+    poll_interval_ms = 30;
+  } else {
+    node_check_mask = 0xFFFF;
+    poll_interval_ms = 45;
+  }
+}
+
+uint32_t compute_stop_time(uint32_t start, int budget) {
+  const int cut = budget < 4 * move_overhead_ms ? budget / 4 : move_overhead_ms;
+  int64_t span = (int64_t)budget - poll_interval_ms - cut;
+  if (span < 1) span = 1;
+  return start + (uint32_t)span;
+}
+
+void rebuild_pv_from_tt(int limit) {
+  int kept = 0;
+  packed_move line[256];
+  if (limit > 191) limit = 191;
+  while (kept < limit) {
+    int bound, depth;
+    packed_move m;
+    if (tt_probe(&bound, 1, &depth, &m) == no_score || m == no_move) break;
+    const int from = move_from(m), to = move_to(m);
+    if (from < 0 || from > 63 || to < 0 || to > 63) break;
+    if (square_colour[from] != side_to_move || square_colour[to] == side_to_move) break;
+    // The table's word must be one the generator makes here, or apply_move
+    // could be handed a move that does not fit the position.
+    ply = kept;
+    generate_moves();
+    bool generated = false;
+    for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i)
+      if (move_stack[i].move == m) {
+        generated = true;
+        break;
+      }
+    if (!generated || !apply_move(m)) {
+      ply = kept;
+      break;
+    }
+    line[kept++] = m;
+  }
+  for (int i = kept; i > 0; --i) undo_move();
+  ply = 0;
+  pv_length[0] = kept;
+  for (int i = 0; i < kept; ++i) pv_table[0][i] = line[i];
+  for (int i = kept; i < 192; ++i) pv_table[0][i] = no_move;
+}
+
+static void build_root_moves() {
+  ply = 0;
+  ply_move_start[0] = 0;
+  generate_moves();
+  root_move_count = 0;
+  for (int i = ply_move_start[0]; i < ply_move_start[1]; ++i) {
+    const packed_move m = move_stack[i].move;
+    if (!apply_move(m)) continue;
+    undo_move();
+    root_result_scores[root_move_count] = 0;
+    root_moves[root_move_count++] = {m, 0};
+  }
+}
+
+static void reset_search_state() {
+  seldepth = 0;
+  node_count = 0;
+  iteration_depth = 1;
+  std::memset(pv_table, 0, sizeof pv_table);
+  for (auto& row : history_scores)
+    for (int& h : row) h /= 8;
+  max_history = 0;
+  std::memset(mate_killer, 0, sizeof mate_killer);
+  std::memset(killer_moves, 0, sizeof killer_moves);
+  fail_high_count = fail_low_count = 0;
+  root_moves_left = 0;
+  current_root_move = no_move;
+}
+
+void find_best_move() {
+  const int budget = time_budget_ms;
+  search_start_ms = (uint32_t)now_ms();
+  choose_poll_rhythm(search_mode, budget);
+
+  if (search_mode == 1 && book_available == 1 && book_miss_count <= 2 && game_ply + history_ply_offset <= 59) {
+    const packed_move m = probe_book();
+    if (m != no_book_move) {
+      pv_table[0][0] = m;
+      pv_table[0][1] = no_move;
+      pv_length[0] = 1;
+      if (protocol_mode == 2)
+        print_and_log(2, "info string Book move.\n");
+      else if (protocol_mode == 1)
+        print_and_log(2, "0 0 0 0 (Book move)\n");
+      else
+        std::printf("Book move.\n");
+      book_miss_count = 0;
+      return;
+    }
+  }
+
+  stop_search = 0;
+  stop_time_ms = compute_stop_time(search_start_ms, budget);
+  if (protocol_mode == 2 && strength_depth_limit > 0 && max_search_depth > strength_depth_limit)
+    max_search_depth = strength_depth_limit;
+
+  reset_search_state();
+  build_root_moves();
+  if (root_move_count == 0) {
+    pv_table[0][0] = pv_table[0][1] = no_move;
+    pv_length[0] = 0;
+    return;
+  }
+
+  lazy_error_sum = 0;
+  lazy_error_count = 1;
+  search_counter += 1;
+  root_in_check = in_check(side_to_move);
+  if (protocol_mode == 0 && post_thinking) std::printf("ply      nodes  score  pv\n");
+
+  // The best move of the last root search that ran to its end, kept in case
+  // the final walk of the table finds nothing.
+  packed_move completed_best = root_moves[0].move;
+  int k = 1, fail_highs = 0, half_width = aspiration_window;
+  int alpha = -10000, beta = 10000, score = 0;
+  uint32_t last_poll = search_start_ms;
+  while (k <= max_search_depth) {
+    const uint32_t now = (uint32_t)now_ms();
+    if (k >= 2 && clock_reached(now, stop_time_ms)) {
+      stop_search = 1;
+      break;
+    }
+    if ((int32_t)(now - last_poll) >= poll_interval_ms) {
+      last_poll = now;
+      poll_input_and_clock();
+      if (stop_search) break;
+    }
+    int depth = k;
+    if (k < 4) {
+      alpha = -10000;
+      beta = 10000;
+    } else {
+      depth = k - fail_highs;
+      if (depth < 1) depth = 1;
+    }
+    iteration_depth = k;
+    follow_pv = 1;
+    const int s = search_root(alpha, beta, depth);
+    score = s;
+    if (stop_search) break;
+    if (k >= 4) rebuild_pv_from_tt((k < 58 ? k : 58) + 6);
+
+    if (s <= alpha || s >= beta) {
+      if (s <= alpha) {
+        fail_low_count += 1;
+        print_search_line(k, s, -1);
+        fail_highs = 0;
+      } else {
+        fail_high_count += 1;
+        fail_highs += 1;
+        print_search_line(k, s, +1);
+      }
+      half_width += half_width / 2;
+      if (half_width >= 901) {
+        alpha = -10000;
+        beta = 10000;
+      } else {
+        alpha = s - half_width;
+        beta = s + half_width;
+      }
+      continue;
+    }
+    print_search_line(k, s, 0);
+    if (pv_table[0][0] != no_move) completed_best = pv_table[0][0];
+    if (k >= 4 && search_mode == 1) {
+      if (root_move_count == 1) break;
+      const uint32_t elapsed = (uint32_t)now_ms() - search_start_ms;
+      if (budget <= 100 ? elapsed > (uint32_t)(4 * budget) / 10 : elapsed > (uint32_t)budget / 2) break;
+    }
+    alpha = s - aspiration_window;
+    beta = s + aspiration_window;
+    fail_high_count = fail_low_count = 0;
+    k += 1;
+    fail_highs = 0;
+    half_width = aspiration_window;
+  }
+
+  if (k > max_search_depth && protocol_mode == 2 && !stop_search && (search_mode == 2 || search_mode == 3)) {
+    const int mode = search_mode;
+    while (!stop_search && search_mode == mode) {
+      poll_input_and_clock();
+      sleep_one_ms();
+    }
+  }
+
+  const packed_move before = pv_table[0][0];
+  rebuild_pv_from_tt(k + 6 < 64 ? k + 6 : 64);
+  if (pv_table[0][0] == no_move) {
+    pv_table[0][0] = completed_best;
+    pv_table[0][1] = no_move;
+    pv_length[0] = 1;
+  }
+  if (pv_table[0][0] != before) print_search_line(k, score, 0);
+
+  if (protocol_mode == 2 && weakness > 0 && root_move_count >= 2) choose_weakened_move();
+}

@@ -20,3 +20,35 @@ extern int follow_pv;
 extern int fail_high_count;
 extern int fail_low_count;
 extern uint64_t node_count;
+
+#include "board/board.h"
+
+struct root_move {
+  packed_move move;
+  int32_t score;
+};
+constexpr int root_list_size = 8192;
+
+extern root_move root_moves[root_list_size];
+extern int root_move_count;
+// UCI only: the move and value searched at each position of the latest
+// root pass.
+extern packed_move root_result_moves[root_list_size];
+extern int root_result_scores[root_list_size];
+extern int root_in_check;
+extern packed_move current_root_move;
+extern int root_moves_left;
+
+constexpr int aspiration_window = 16;
+
+// Runs one search of the current position; the best move and the ponder
+// move are left in pv_table[0][0] and [0][1] (0 when none).
+void find_best_move();
+// Fills pv_table[0] from the transposition table, walking at most limit moves.
+void rebuild_pv_from_tt(int limit);
+// The stop time of a search that starts at start with a budget of budget ms.
+uint32_t compute_stop_time(uint32_t start, int budget);
+// Picks node_check_mask and poll_interval_ms for the search mode and budget.
+void choose_poll_rhythm(int mode, int budget);
+
+int search_root(int alpha, int beta, int depth);

@@ -38,40 +38,49 @@ static size_t append_pv(char* out, size_t used, size_t size) {
 }
 
 int format_search_line(char* out, size_t size, int depth, int score, int bound, uint32_t elapsed_ms) {
-  if (size == 0) return 0;
+  if (size < 2) {
+    if (size == 1) out[0] = '\0';
+    return 0;
+  }
+  // The content and its terminator live in the first size - 1 bytes; the
+  // last byte is kept for the line end.
+  const size_t room = size - 1;
   size_t used = 0;
   auto put = [&](int n) {
-    if (n > 0) used = used + n < size ? used + n : size - 1;
+    if (n > 0) used = used + n < room ? used + n : room - 1;
   };
   if (protocol_mode == 2) {
     const uint32_t nps = elapsed_ms < 17 ? 0 : (uint32_t)(node_count * 1000 / elapsed_ms);
     char score_text[32];
     format_uci_score(score_text, sizeof score_text, score);
-    put(std::snprintf(out, size, "info depth %d seldepth %d time %u nodes %llu nps %u score %s %s", depth,
+    put(std::snprintf(out, room, "info depth %d seldepth %d time %u nodes %llu nps %u score %s %s", depth,
                       seldepth, elapsed_ms, (unsigned long long)node_count, nps, score_text,
                       bound < 0 ? "upperbound pv" : bound > 0 ? "lowerbound pv" : "pv"));
-    used = append_pv(out, used, size - 1);
+    used = append_pv(out, used, room);
   } else if (protocol_mode == 1) {
-    // The xboard line holds at most 255 characters before its line end.
-    const size_t limit = size - 1 < 256 ? size - 1 : 256;
-    put(std::snprintf(out, limit, "%d %d %u %llu", depth, xboard_shown_score(score, search_mode == 2),
+    put(std::snprintf(out, room, "%d %d %u %llu", depth, xboard_shown_score(score, search_mode == 2),
                       elapsed_ms / 10, (unsigned long long)node_count));
-    used = append_pv(out, used, limit);
-    if (bound != 0 && used + 2 < limit) {
+    used = append_pv(out, used, room);
+    if (bound != 0 && used + 2 < room) {
       std::memcpy(out + used, bound < 0 ? " -" : " +", 2);
       used += 2;
     }
+    // The xboard line holds at most 255 characters before its line end;
+    // longer content is cut there, wherever that falls.
+    if (used > 255) used = 255;
   } else {
-    put(std::snprintf(out, size, "%3d%c %9llu %6d", depth, bound < 0 ? '-' : bound > 0 ? '+' : ' ',
+    // The blank after the score and the one before the first move put the
+    // moves under the "pv" of the column header.
+    put(std::snprintf(out, room, "%3d%c %9llu %6d ", depth, bound < 0 ? '-' : bound > 0 ? '+' : ' ',
                       (unsigned long long)node_count, score));
-    used = append_pv(out, used, size - 1);
+    used = append_pv(out, used, room);
     const char* mark = fail_low_count == 2   ? " ?"
                        : fail_low_count > 2  ? " ??"
                        : fail_high_count == 2 ? " !"
                        : fail_high_count > 2  ? " !!"
                                               : "";
     const size_t n = std::strlen(mark);
-    if (used + n < size - 1) {
+    if (used + n < room) {
       std::memcpy(out + used, mark, n);
       used += n;
     }

@@ -1,0 +1,337 @@
+// The node search below the root: table, bitbases, static evaluation and
+// pruning, the move loop with extensions and reductions, and the updates
+// of the ordering state.
+#include <cstdint>
+
+#include "board/attack.h"
+#include "board/keys.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/see.h"
+#include "book/bitbases.h"
+#include "eval/evaluate.h"
+#include "eval/pesto.h"
+#include "front/settings.h"
+#include "nn/network.h"
+#include "search/driver.h"
+#include "search/ordering.h"
+#include "search/polling.h"
+#include "search/search.h"
+#include "search/tt.h"
+
+int eval_stack[192];
+
+namespace {
+
+struct null_move_state {
+  int side, other, ep, fifty;
+  uint64_t key;
+};
+null_move_state null_saved[max_ply + 1];
+
+inline bool is_capture(packed_move m) { return move_flags(m) & move_capture; }
+inline bool is_promotion(packed_move m) { return move_flags(m) & move_promotion; }
+
+// Brings the best-scored entry of [i, last) to position i (the first of
+// equal scores wins).
+inline void pick_move(int i, int last) {
+  int best = i;
+  for (int j = i + 1; j < last; ++j)
+    if (move_stack[j].score > move_stack[best].score) best = j;
+  if (best != i) {
+    const scored_move t = move_stack[i];
+    move_stack[i] = move_stack[best];
+    move_stack[best] = t;
+  }
+}
+
+inline void boost_table_move(int first, int last, packed_move tt_move) {
+  if (!tt_move) return;
+  for (int i = first; i < last; ++i)
+    if (move_stack[i].move == tt_move) {
+      move_stack[i].score += 20000000;
+      return;
+    }
+}
+
+inline void follow_principal_variation(int first, int last) {
+  if (!follow_pv) return;
+  follow_pv = 0;
+  const packed_move pv_move = pv_table[0][ply];
+  for (int i = first; i < last; ++i)
+    if (move_stack[i].move == pv_move) {
+      follow_pv = 1;
+      return;
+    }
+}
+
+inline void update_history(int from, int to, int d) {
+  int& h = history_scores[from][to];
+  h = h + d * d - (int)((int64_t)h * d * d / 2000000);
+  if (h > max_history) max_history = h;
+}
+
+}  // namespace
+
+void make_null_move() {
+  null_move_state& s = null_saved[ply];
+  s = {side_to_move, side_not_to_move, ep_square, fifty_counter, hash_key};
+  if (ep_capture_possible(ep_square, side_to_move)) hash_key ^= zobrist_keys.ep_keys[ep_square];
+  ep_square = -1;
+  hash_key ^= zobrist_keys.side_key;
+  fifty_counter = 0;
+  side_to_move = s.other;
+  side_not_to_move = s.side;
+}
+
+void unmake_null_move() {
+  const null_move_state& s = null_saved[ply];
+  side_to_move = s.side;
+  side_not_to_move = s.other;
+  ep_square = s.ep;
+  fifty_counter = s.fifty;
+  hash_key = s.key;
+}
+
+int search_node(int alpha, int beta, int depth, int null_ok) {
+  if (ply > seldepth) seldepth = ply;
+  packed_move best_move = no_move;
+  pv_length[ply] = ply;
+  if (depth <= 0) return quiescence_search(alpha, beta, 0);
+  if (((uint32_t)node_count & (uint32_t)node_check_mask) == 0) poll_input_and_clock();
+  if (stop_search) return ply - 10000;
+
+  int a = alpha > ply - 10000 ? alpha : ply - 10000;
+  const int b = beta < 10001 - ply ? beta : 10001 - ply;
+  if (a >= b) return a;
+  if (has_repetition()) return 0;
+  if (ply >= max_ply) return evaluate(-10000, 10000);
+  const bool pv = beta - alpha > 1;
+
+  int tt_bound = 0, tt_depth = -128;
+  packed_move tt_move = no_move;
+  const int tt_score = tt_probe(&tt_bound, depth, &tt_depth, &tt_move);
+  if (tt_score != no_score) {
+    if (tt_bound == bound_exact && !pv) return tt_score;
+    if (tt_bound == bound_upper && tt_score <= a) return a;
+    if (tt_bound == bound_lower && tt_score >= b) return b;
+  }
+
+  if (bitbases_loaded) {
+    int men = 2;
+    for (int c = 0; c < 2; ++c)
+      for (int t = 0; t < 5; ++t) men += piece_count[c][t];
+    if (men <= bitbase_max_men && (depth > 2 || men <= 4) && (ply >= 8 || fifty_counter == 0)) {
+      int v;
+      if (probe_bitbases(&v)) {
+        if (v >= mate_threshold) v = 10000 - ply;
+        else if (v <= -mate_threshold) v = ply - 10000;
+        return v > 0 ? v - ply : v < 0 ? v + ply : 0;
+      }
+    }
+  }
+
+  const bool checked = in_check(side_to_move);
+  int improving = 0, threat = 0;
+  bool late_move_pruning = false, see_pruning = false;
+
+  if (!pv && !checked) {
+    compute_material_sums();
+    const int eval = (use_nn && network_not_ready == 0) ? evaluate(-10000, 10000) : evaluate_pesto();
+    eval_stack[ply] = eval;
+    improving = (ply >= 2 && eval >= eval_stack[ply - 2]) ? 1 : 0;
+
+    if (depth <= 3 && non_mate(a) && eval + 100 * depth <= a) {
+      const int q = quiescence_search(a, b, 0);
+      if (q <= a) return q;
+    }
+
+    if (non_pawn_material[side_to_move] > 0) {
+      if (depth < 16 && eval >= b && eval + 150 * improving >= b + 100 * depth &&
+          (tt_move == no_move || is_capture(tt_move)) && non_mate(b) && non_mate(eval))
+        return b + (eval - b) / 3;
+
+      if (null_ok == 1 && depth != 1 && eval >= b + 60 && non_mate(b)) {
+        int margin = (eval - b) / 285;
+        if (margin > 3) margin = 3;
+        const int reduction = 5 + depth / 5 + margin - (total_material < 3836 ? 2 : 0);
+        const int null_depth = depth - reduction;
+        const bool table_says_no =
+            tt_score != no_score && tt_bound == bound_upper && tt_score < b && tt_depth >= null_depth;
+        if (!table_says_no) {
+          make_null_move();
+          const int r = null_depth > 0 ? search_node(-b, -b + 1, null_depth, 0) : quiescence_search(-b, -b + 1, 0);
+          unmake_null_move();
+          if (stop_search) return a;
+          if (-r >= b) {
+            if (depth >= 12 && total_material < 2931) {
+              depth -= 5;
+            } else {
+              tt_store(bound_lower, search_counter, depth, b, no_move);
+              return b;
+            }
+          } else if (r >= 9900) {
+            threat = 1;
+          }
+        }
+      }
+
+      if (non_mate(a)) {
+        if (depth <= 8) {
+          if (eval + 175 * depth <= a) return quiescence_search(a, b, 0);
+          late_move_pruning = see_pruning = true;
+        } else if (depth <= 10) {
+          see_pruning = true;
+        }
+      }
+    }
+
+    if (depth >= 5 && non_mate(b)) {
+      const int rb = b + 85;
+      generate_captures();
+      const int first = ply_move_start[ply], last = ply_move_start[ply + 1];
+      int tried = 0;
+      for (int i = first; i < last && tried < 4; ++i) {
+        pick_move(i, last);
+        const packed_move m = move_stack[i].move;
+        if (is_promotion(m)) continue;
+        if (static_exchange_eval(side_to_move, move_to(m), move_from(m), 0) < rb - eval) continue;
+        if (!apply_move(m)) continue;
+        ++tried;
+        const int q = -quiescence_search(-rb, -rb + 1, 0);
+        const int v = (q >= rb && !stop_search) ? -search_node(-rb, -rb + 1, depth - 4, 1) : q;
+        undo_move();
+        if (stop_search) return a;
+        if (v >= rb) return v;
+      }
+    }
+  }
+
+  if (!checked && tt_move == no_move && depth >= 6) depth -= 1;
+
+  // The previous move: its to-square and the piece on it, for the
+  // countermove and continuation-history entries.
+  int prev_to = -1, prev_type = piece_empty;
+  if (ply > 0 && game_ply > history_start_ply) {
+    prev_to = move_to(undo_stack[game_ply - 1].move);
+    if (prev_to >= 0 && prev_to < 64) prev_type = square_piece[prev_to];
+    if (prev_type > 5) prev_to = -1;
+  }
+
+  generate_moves();
+  const int first = ply_move_start[ply], last = ply_move_start[ply + 1];
+  boost_table_move(first, last, tt_move);
+  follow_principal_variation(first, last);
+
+  int best = -10000;
+  int bound = bound_upper;
+  int n = 0;
+  bool any_legal = false;
+  const int depth_sq = depth * depth;
+  for (int i = first; i < last; ++i) {
+    pick_move(i, last);
+    const packed_move m = move_stack[i].move;
+    const int score = move_stack[i].score;
+    const int from = move_from(m), to = move_to(m);
+    const int mover = square_piece[from];
+    ++node_count;
+
+    int see;
+    if (n > 0 && !threat && score <= 2000000) {
+      if (late_move_pruning && !is_capture(m) && n >= (improving ? 2 * depth_sq + 2 : depth_sq + 2)) {
+        ++n;
+        continue;
+      }
+      see = static_exchange_eval(side_to_move, to, from, 0);
+      if (see_pruning && (is_capture(m) ? see < -20 * depth_sq : see < -64 * depth)) {
+        ++n;
+        continue;
+      }
+    } else {
+      see = static_exchange_eval(side_to_move, to, from, 0);
+    }
+
+    if (!apply_move(m)) {
+      --node_count;
+      continue;
+    }
+
+    any_legal = true;
+    int extension = 0;
+    if (pv && game_ply - 2 >= history_start_ply) {
+      const undo_record& now = undo_stack[game_ply - 1];
+      const undo_record& before = undo_stack[game_ply - 2];
+      if (now.captured != piece_empty && before.captured != piece_empty && move_to(before.move) == to &&
+          piece_value[now.captured] - piece_value[before.captured] < 51)
+        extension = 1;
+    }
+    if (!extension && square_piece[to] == piece_pawn && (square_row(to) == 1 || square_row(to) == 6)) extension = 1;
+    if (!extension && see >= 0 && in_check(side_to_move)) extension = 1;
+
+    int v;
+    if (n == 0) {
+      v = -search_node(-b, -a, depth - 1 + extension, 1);
+    } else {
+      bool done = false;
+      if (depth >= 2 && !extension && !threat && !checked && best >= -9899 && !follow_pv && score <= 2000000) {
+        int r = (n + 1) / 10 + depth / 5 + 2;
+        if (score > 0) r -= score / 500000;
+        if (pv) r -= 1;
+        if (prev_to >= 0 && continuation_history[prev_type][prev_to][mover][to] >= 20001) r -= 1;
+        if (r > depth) r = depth;
+        if (r < 3) r = 2;
+        v = -search_node(-a - 1, -a, depth - r, 1);
+        if (stop_search) {
+          undo_move();
+          return best;
+        }
+        done = v <= a;
+      }
+      if (!done) {
+        v = -search_node(-a - 1, -a, depth - 1 + extension, 1);
+        if (v > a && v < b) v = -search_node(-b, -a, depth - 1 + extension, 1);
+      }
+    }
+    undo_move();
+    if (stop_search) return best;
+    ++n;
+
+    if (v <= best) continue;
+    best = v;
+    best_move = m;
+    if (v <= a) continue;
+
+    const bool quiet = !is_capture(m) && !is_promotion(m);
+    if (quiet && !checked) {
+      update_history(from, to, depth);
+      if (prev_to >= 0) {
+        int& c = continuation_history[prev_type][prev_to][mover][to];
+        const int w = 100 * depth < 50000 ? 100 * depth : 50000;
+        c = c + w - (int)((int64_t)c * w / 50000);
+      }
+    }
+    if (v >= b) {
+      if (v >= mate_threshold) {
+        mate_killer[ply] = m;
+      } else if (quiet && !checked) {
+        if (killer_moves[0][ply] != m) {
+          killer_moves[1][ply] = killer_moves[0][ply];
+          killer_moves[0][ply] = m;
+        }
+        if (prev_to >= 0) countermove_table[prev_type][prev_to] = m;
+      }
+      tt_store(bound_lower, search_counter, depth, v, m);
+      return v;
+    }
+    pv_table[ply][ply] = m;
+    for (int k = ply + 1; k < pv_length[ply + 1]; ++k) pv_table[ply][k] = pv_table[ply + 1][k];
+    pv_length[ply] = pv_length[ply + 1];
+    bound = bound_exact;
+    a = v;
+  }
+
+  if (fifty_counter > 99) return 0;
+  if (!any_legal) best = checked ? ply - 10000 : 0;
+  tt_store(bound, search_counter, depth, best, best_move);
+  return best;
+}

@@ -1,0 +1,138 @@
+#include "search/polling.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/movetext.h"
+#include "front/output.h"
+#include "front/reader.h"
+#include "front/settings.h"
+#include "front/uci.h"
+#include "platform/platform.h"
+#include "search/driver.h"
+#include "search/strength.h"
+
+char pending_command[256];
+int pending_command_ready;
+int ponder_time_received;
+int ponder_time_cs;
+
+static void clock_test() {
+  if (iteration_depth >= 2 && clock_reached((uint32_t)now_ms(), stop_time_ms)) stop_search = 1;
+}
+
+void ponderhit_setup() {
+  ponderhit_request = 0;
+  search_mode = 1;
+  const int budget = saved_time_budget_ms;
+  time_budget_ms = budget;
+  max_search_depth = saved_max_depth;
+  if (strength_depth_limit > 0 && strength_depth_limit < max_search_depth) max_search_depth = strength_depth_limit;
+  const uint32_t now = (uint32_t)now_ms();
+  search_start_ms = now;
+  int reserve = budget < 101 ? 2 : budget < 501 ? 5 : 10;
+  if (reserve > budget / 3) reserve = budget / 3;
+  int overhead = move_overhead_ms;
+  if (budget < 51 && overhead > 4) overhead = 4;
+  const int cut = overhead + reserve;
+  if (cut < budget)
+    stop_time_ms = now + (uint32_t)(budget - cut);
+  else
+    stop_time_ms = now + (uint32_t)(budget >= 3 ? 2 : budget < 0 ? 0 : budget);
+  if (budget < 101) {
+    node_check_mask = 0x7FF;
+    poll_interval_ms = 2;
+  } else if (budget < 501) {
+    node_check_mask = 0xFFF;
+    poll_interval_ms = 5;
+  } else if (budget < 2001) {
+    node_check_mask = 0x3FFF;
+    poll_interval_ms = 10;
+  } else {
+    node_check_mask = 0x7FFF;
+    poll_interval_ms = 20;
+  }
+  if (clock_reached((uint32_t)now_ms(), stop_time_ms)) stop_search = 1;
+}
+
+static void poll_uci() {
+  if (stop_request) {
+    stop_search = 1;
+    stop_request = 0;
+    if (search_mode == 2) ponderhit_request = 0;
+    return;
+  }
+  if (search_mode == 1)
+    clock_test();
+  else if (search_mode == 2 && ponderhit_request)
+    ponderhit_setup();
+}
+
+// First word of a line, compared whole.
+static bool first_word_is(const char* line, const char* word) {
+  while (*line == ' ' || *line == '\t') ++line;
+  const size_t n = std::strlen(word);
+  return std::strncmp(line, word, n) == 0 && (line[n] == '\0' || line[n] == ' ' || line[n] == '\t' ||
+                                              line[n] == '\n' || line[n] == '\r');
+}
+
+static void keep_pending(const char* line) {
+  std::snprintf(pending_command, sizeof pending_command, "%s", line);
+  pending_command_ready = 1;
+}
+
+static void poll_xboard() {
+  char line[256];
+  const bool have_line = input_waiting() && read_input_line(line, sizeof line) > 0;
+  if (search_mode == 1) {
+    if (have_line) {
+      log_input_line(line);
+      if (first_word_is(line, "quit")) {
+        print_and_log(2, "# Quitting during think\n");
+        std::exit(0);
+      }
+      if (first_word_is(line, "?")) {
+        stop_search = 1;
+      } else {
+        keep_pending(line);
+        if (first_word_is(line, "force") || first_word_is(line, "result")) stop_search = 1;
+      }
+    }
+    clock_test();
+  } else if (search_mode == 2) {
+    if (!have_line) return;
+    log_input_line(line);
+    if (first_word_is(line, "quit")) {
+      print_and_log(2, "# Quitting during ponder\n");
+      std::exit(0);
+    }
+    if (first_word_is(line, "time")) {
+      std::sscanf(line, " time %d", &ponder_time_cs);
+      ponder_time_received = 1;
+    } else if (!first_word_is(line, "otim")) {
+      keep_pending(line);
+      stop_search = 1;
+    }
+  } else if (search_mode == 3) {
+    if (!have_line) return;
+    if (first_word_is(line, ".")) {
+      format_move_text(current_root_move);
+      std::printf("stat01: %u %llu %d %d %d %s\n", ((uint32_t)now_ms() - search_start_ms) / 10,
+                  (unsigned long long)node_count, iteration_depth, root_moves_left, root_move_count,
+                  move_text_buffer);
+      std::fflush(stdout);
+    } else if (first_word_is(line, "exit")) {
+      stop_search = 1;
+    }
+  }
+}
+
+void poll_input_and_clock() {
+  if (stop_search) return;
+  if (search_mode < 1 || search_mode > 3) return;
+  if (protocol_mode == 2)
+    poll_uci();
+  else if (protocol_mode == 1)
+    poll_xboard();
+}

@@ -1,0 +1,104 @@
+// The quiescence search: stand pat, then captures and promotions that can
+// matter; every move when in check.
+#include <cstdint>
+
+#include "board/attack.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/see.h"
+#include "eval/evaluate.h"
+#include "search/driver.h"
+#include "search/ordering.h"
+#include "search/polling.h"
+#include "search/search.h"
+#include "search/tt.h"
+
+int quiescence_search(int alpha, int beta, int level) {
+  if (ply > seldepth) seldepth = ply;
+  if (((uint32_t)node_count & (uint32_t)node_check_mask) == 0) poll_input_and_clock();
+  if (stop_search) return 0;
+  pv_length[ply] = ply;
+  int a = alpha > ply - 10000 ? alpha : ply - 10000;
+  const int b = beta < 10001 - ply ? beta : 10001 - ply;
+  if (a >= b) return a;
+  if (ply >= max_ply) return evaluate(-10000, 10000);
+
+  const bool checked = in_check(side_to_move);
+  const int table_depth = (level != 0 && !checked) ? -1 : 0;
+  int tt_bound = 0, tt_depth = 0;
+  packed_move tt_move = no_move;
+  const int tt_score = tt_probe(&tt_bound, table_depth, &tt_depth, &tt_move);
+  if (tt_score != no_score) {
+    if (tt_bound == bound_exact && beta - alpha <= 1) return tt_score;
+    if (tt_bound == bound_upper && tt_score <= a) return a;
+    if (tt_bound == bound_lower && tt_score >= b) return b;
+  }
+
+  int best, delta;
+  if (checked) {
+    generate_moves();
+    best = ply - 10000;
+    delta = 0;
+  } else {
+    const int stand = evaluate(a, b);
+    if (stand >= b) return stand;
+    if (stand > a) a = stand;
+    best = stand;
+    delta = total_material >= 2931 ? a - stand - 175 : 0;
+    generate_captures();
+  }
+
+  const int first = ply_move_start[ply], last = ply_move_start[ply + 1];
+  if (tt_move) {
+    for (int i = first; i < last; ++i)
+      if (move_stack[i].move == tt_move) {
+        move_stack[i].score += 20000000;
+        break;
+      }
+  }
+  if (follow_pv) {
+    follow_pv = 0;
+    for (int i = first; i < last; ++i)
+      if (move_stack[i].move == pv_table[0][ply]) {
+        follow_pv = 1;
+        break;
+      }
+  }
+
+  int bound = bound_upper;
+  for (int i = first; i < last; ++i) {
+    int pick = i;
+    for (int j = i + 1; j < last; ++j)
+      if (move_stack[j].score > move_stack[pick].score) pick = j;
+    if (pick != i) {
+      const scored_move t = move_stack[i];
+      move_stack[i] = move_stack[pick];
+      move_stack[pick] = t;
+    }
+    const packed_move m = move_stack[i].move;
+    if (!checked && !(move_flags(m) & move_promotion)) {
+      const int victim = (move_flags(m) & move_en_passant) ? piece_value[piece_pawn] : piece_value[square_piece[move_to(m)]];
+      if (move_stack[i].score <= 2000000 || victim <= delta ||
+          static_exchange_eval(side_to_move, move_to(m), move_from(m), 1) < 0)
+        continue;
+    }
+    if (!apply_move(m)) continue;
+    ++node_count;
+    const int v = -quiescence_search(-b, -a, level - 1);
+    undo_move();
+    if (stop_search) return best;
+    if (v > best) {
+      best = v;
+      if (v > a) {
+        if (v >= b) {
+          tt_store(bound_lower, search_counter, table_depth, v, no_move);
+          return v;
+        }
+        a = v;
+        bound = bound_exact;
+      }
+    }
+  }
+  tt_store(bound, search_counter, table_depth, best, no_move);
+  return best;
+}

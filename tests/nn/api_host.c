@@ -1,0 +1,97 @@
+/* A host program of the network interface, written in C as a program of
+ * another author would be: it loads libvelmora_nn.so at run time, loads a
+ * network file and scores positions read from standard input.
+ *
+ * Usage: api_host LIBRARY NETWORK < positions
+ * Input, one position per line: the side to move (0 white, 1 black), then
+ * the six white and the six black bitboards (pawn .. king, bit 0 = a1,
+ * bit 63 = h8) in hexadecimal.
+ * Output: "unloaded S N" (the score and the number of non-zero lanes of an
+ * accumulator built before any network is loaded), "load R" (what nn_load
+ * answered), then per position "A B": the score of the accumulator built
+ * with nn_update_all_pieces and of the one built with nn_init_accumulator
+ * and one nn_add_piece per piece. Exits 1 when a name is missing, the two
+ * accumulators differ, or a line does not parse. */
+#include <dlfcn.h>
+#include <inttypes.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "nn/nn_api.h"
+
+typedef int (*load_fn)(const char*);
+typedef void (*init_fn)(struct nn_accumulator*);
+typedef void (*add_fn)(struct nn_accumulator*, int, int, int);
+typedef int (*update_all_fn)(struct nn_accumulator*, const uint64_t*, const uint64_t*);
+typedef int (*evaluate_fn)(const struct nn_accumulator*, int);
+
+/* Any 4,096-byte buffer serves as an accumulator. */
+static int16_t by_bitboards[2][1024];
+static int16_t by_pieces[2][1024];
+
+static void* find(void* library, const char* name) {
+  void* address = dlsym(library, name);
+  if (address == NULL) fprintf(stderr, "missing export %s\n", name);
+  return address;
+}
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    fprintf(stderr, "usage: %s LIBRARY NETWORK < positions\n", argv[0]);
+    return 2;
+  }
+  void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+  if (library == NULL) {
+    fprintf(stderr, "%s\n", dlerror());
+    return 1;
+  }
+  load_fn load = (load_fn)find(library, "nn_load");
+  init_fn init = (init_fn)find(library, "nn_init_accumulator");
+  add_fn add = (add_fn)find(library, "nn_add_piece");
+  update_all_fn update_all = (update_all_fn)find(library, "nn_update_all_pieces");
+  evaluate_fn evaluate = (evaluate_fn)find(library, "nn_evaluate");
+  if (!load || !init || !add || !update_all || !evaluate) return 1;
+
+  /* Before a load the image is all zero: so is every accumulator and score. */
+  const uint64_t start_white[6] = {0xFF00, 0x42, 0x24, 0x81, 0x08, 0x10};
+  const uint64_t start_black[6] = {0x00FF000000000000, 0x4200000000000000, 0x2400000000000000,
+                                   0x8100000000000000, 0x0800000000000000, 0x1000000000000000};
+  update_all((struct nn_accumulator*)by_bitboards, start_white, start_black);
+  int nonzero = 0;
+  for (int half = 0; half < 2; ++half)
+    for (int lane = 0; lane < 1024; ++lane) nonzero += by_bitboards[half][lane] != 0;
+  printf("unloaded %d %d\n", evaluate((struct nn_accumulator*)by_bitboards, 0), nonzero);
+
+  printf("load %d\n", load(argv[2]));
+
+  char line[512];
+  while (fgets(line, sizeof line, stdin) != NULL) {
+    int side;
+    uint64_t bitboards[12];
+    if (sscanf(line, "%d %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64
+                     " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64,
+               &side, &bitboards[0], &bitboards[1], &bitboards[2], &bitboards[3], &bitboards[4], &bitboards[5],
+               &bitboards[6], &bitboards[7], &bitboards[8], &bitboards[9], &bitboards[10],
+               &bitboards[11]) != 13) {
+      fprintf(stderr, "bad line: %s", line);
+      return 1;
+    }
+    update_all((struct nn_accumulator*)by_bitboards, bitboards, bitboards + 6);
+
+    init((struct nn_accumulator*)by_pieces);
+    for (int colour = 0; colour < 2; ++colour)
+      for (int type = 0; type < 6; ++type)
+        for (int square = 0; square < 64; ++square)
+          if ((bitboards[colour * 6 + type] >> square) & 1) add((struct nn_accumulator*)by_pieces, type, colour, square);
+
+    if (memcmp(by_bitboards, by_pieces, sizeof by_pieces) != 0) {
+      fprintf(stderr, "accumulators differ: %s", line);
+      return 1;
+    }
+    printf("%d %d\n", evaluate((struct nn_accumulator*)by_bitboards, side),
+           evaluate((struct nn_accumulator*)by_pieces, side));
+  }
+  dlclose(library);
+  return 0;
+}

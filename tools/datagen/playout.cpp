@@ -1,0 +1,327 @@
+// Game play and labelling of the data generator.
+//
+// A game starts from the start position (sometimes with a few pieces of one
+// or both sides removed, for material imbalances), opens with a run of
+// uniformly random moves, and continues with a mix of a few random moves and
+// semi-random moves: any move whose one-ply value (over the capture search
+// below) is within a per-game margin of the best.
+// The per-game randomness varies, so the data covers calm and wild play,
+// all phases and many imbalances.
+//
+// Each position taken from a game is first made quiet: the capture search
+// (stand pat on the quick evaluation, captures ordered by victim and
+// attacker, captures into a pawn's defence skipped) finds its principal
+// line, the line is played out, and the quiet end position is written with
+// its quick evaluation. Positions in check are skipped.
+#include "tools/datagen/playout.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "board/attack.h"
+#include "board/board.h"
+#include "board/fen.h"
+#include "board/keys.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "eval/pesto.h"
+#include "front/settings.h"
+#include "nn/accumulator.h"
+#include "nn/network.h"
+#include "tools/datagen/training_record.h"
+
+namespace {
+
+// xorshift64* stream of the worker.
+uint64_t rng_state = 1;
+uint64_t next_random() {
+  rng_state ^= rng_state >> 12;
+  rng_state ^= rng_state << 25;
+  rng_state ^= rng_state >> 27;
+  return rng_state * 0x2545F4914F6CDD1DULL;
+}
+int random_below(int n) { return (int)((next_random() >> 33) % (uint64_t)n); }
+
+constexpr int infinity_score = 30000;
+constexpr int max_capture_depth = 24;
+constexpr int adjudication_score = 1500;
+constexpr int adjudication_plies = 8;
+
+// Principal line of the capture search, triangular by depth.
+packed_move capture_line[max_capture_depth + 1][max_capture_depth + 1];
+int capture_line_length[max_capture_depth + 1];
+
+int capture_search(int alpha, int beta, int depth) {
+  capture_line_length[depth] = 0;
+  const int stand = pesto_tapered_score();
+  if (stand >= beta) return stand;
+  if (stand > alpha) alpha = stand;
+  if (depth >= max_capture_depth || ply >= max_ply - 2) return stand;
+  int best = stand;
+  generate_captures();
+  const int first = ply_move_start[ply], last = ply_move_start[ply + 1];
+  for (int i = first; i < last; ++i) {
+    // Selection by ordering score: best capture first.
+    int pick = i;
+    for (int j = i + 1; j < last; ++j)
+      if (move_stack[j].score > move_stack[pick].score) pick = j;
+    const scored_move chosen = move_stack[pick];
+    move_stack[pick] = move_stack[i];
+    move_stack[i] = chosen;
+    if (!(move_flags(chosen.move) & move_promotion) && is_risky_capture(chosen.move)) continue;
+    if (!apply_move(chosen.move)) continue;
+    const int value = -capture_search(-beta, -alpha, depth + 1);
+    undo_move_hce();
+    if (value > best) {
+      best = value;
+      if (value > alpha) {
+        alpha = value;
+        capture_line[depth][0] = chosen.move;
+        std::memcpy(&capture_line[depth][1], capture_line[depth + 1],
+                    sizeof(packed_move) * capture_line_length[depth + 1]);
+        capture_line_length[depth] = capture_line_length[depth + 1] + 1;
+        if (value >= beta) break;
+      }
+    }
+  }
+  return best;
+}
+
+// Legal moves of the current position into out[]; returns their count.
+int legal_moves(packed_move* out, int capacity) {
+  generate_moves();
+  int n = 0;
+  const int first = ply_move_start[ply], last = ply_move_start[ply + 1];
+  for (int i = first; i < last && n < capacity; ++i) {
+    const packed_move m = move_stack[i].move;
+    if (!apply_move(m)) continue;
+    undo_move_hce();
+    out[n++] = m;
+  }
+  return n;
+}
+
+// Square code of the network numbering for the record, -1 when empty.
+void board_codes(int codes[64]) {
+  for (int q = 0; q < 64; ++q) {
+    const int t = square_piece[q];
+    if (t == piece_empty) {
+      codes[mirror_square(q)] = -1;
+      continue;
+    }
+    const int colour = square_colour[q] == colour_white ? 0 : 1;
+    codes[mirror_square(q)] = colour * 6 + t;
+  }
+}
+
+int insufficient_material() {
+  for (int c = 0; c < 2; ++c)
+    if (piece_count[c][piece_pawn] || piece_count[c][piece_rook] || piece_count[c][piece_queen]) return 0;
+  const int minors = piece_count[0][piece_knight] + piece_count[0][piece_bishop] + piece_count[1][piece_knight] +
+                     piece_count[1][piece_bishop];
+  return minors <= 1;
+}
+
+// Start-position FEN with some pieces removed. Squares are listed in FEN
+// order (a8 first); kings stay, castling rights follow what remains.
+void handicap_fen(char* out, size_t size) {
+  char board[64];
+  const char* back = "rnbqkbnr";
+  for (int f = 0; f < 8; ++f) {
+    board[f] = back[f];
+    board[8 + f] = 'p';
+    board[48 + f] = 'P';
+    board[56 + f] = (char)(back[f] - 'a' + 'A');
+  }
+  for (int s = 16; s < 48; ++s) board[s] = '.';
+  const int removals = 1 + random_below(4);
+  const int side_mode = random_below(3);  // 0 white only, 1 black only, 2 both
+  for (int k = 0; k < removals; ++k) {
+    const int black = side_mode == 2 ? random_below(2) : side_mode;
+    for (int tries = 0; tries < 20; ++tries) {
+      const int s = black ? random_below(16) : 48 + random_below(16);
+      if (board[s] == '.' || board[s] == 'k' || board[s] == 'K') continue;
+      board[s] = '.';
+      break;
+    }
+  }
+  char placement[100];
+  int n = 0;
+  for (int r = 0; r < 8; ++r) {
+    int empty = 0;
+    for (int f = 0; f < 8; ++f) {
+      const char c = board[r * 8 + f];
+      if (c == '.') {
+        ++empty;
+        continue;
+      }
+      if (empty) placement[n++] = (char)('0' + empty);
+      empty = 0;
+      placement[n++] = c;
+    }
+    if (empty) placement[n++] = (char)('0' + empty);
+    if (r < 7) placement[n++] = '/';
+  }
+  placement[n] = 0;
+  char castling[5];
+  int c = 0;
+  if (board[63] == 'R') castling[c++] = 'K';
+  if (board[56] == 'R') castling[c++] = 'Q';
+  if (board[7] == 'r') castling[c++] = 'k';
+  if (board[0] == 'r') castling[c++] = 'q';
+  if (!c) castling[c++] = '-';
+  castling[c] = 0;
+  std::snprintf(out, size, "%s w %s - 0 1", placement, castling);
+}
+
+// The semi-random choice: every legal move is valued by the capture search
+// after it, and one of the moves within `margin` of the best is taken at
+// random, so the games stay sensible but vary.
+packed_move semi_random_move(const packed_move* moves, int count, int margin, int* best_value) {
+  static int values[256];
+  int best = -infinity_score;
+  for (int i = 0; i < count; ++i) {
+    values[i] = -infinity_score;
+    if (!apply_move(moves[i])) continue;
+    values[i] = -capture_search(-infinity_score, infinity_score, 1);
+    undo_move_hce();
+    if (values[i] > best) best = values[i];
+  }
+  *best_value = best;
+  int candidates = 0;
+  for (int i = 0; i < count; ++i)
+    if (values[i] >= best - margin) ++candidates;
+  int pick = random_below(candidates > 0 ? candidates : 1);
+  for (int i = 0; i < count; ++i)
+    if (values[i] >= best - margin && pick-- == 0) return moves[i];
+  return moves[0];
+}
+
+struct pending_record {
+  training_record record;
+  int side;  // side to move of the record, 0 white
+};
+
+}  // namespace
+
+void init_playout_engine() {
+  generate_zobrist_keys();
+  init_pawn_hash_keys();
+  init_pesto_tables();
+  nn_load_from_memory(&builtin_network_image, nn_image_size);
+  network_not_ready = 0;
+  allocate_accumulator_stack();
+  use_nn = 0;  // the move code then keeps the quick evaluation's sums
+}
+
+int run_playout_worker(const playout_settings* settings) {
+  rng_state = settings->seed * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E019ULL;
+  if (!rng_state) rng_state = 1;
+  for (int i = 0; i < 8; ++i) next_random();
+
+  FILE* out = std::fopen(settings->path, "wb");
+  if (!out) return -1;
+  static pending_record game_records[1024];
+  packed_move moves[256];
+  int64_t written = 0;
+
+  while (written < settings->positions) {
+    char fen[128];
+    if (random_below(100) < settings->handicap_percent) {
+      handicap_fen(fen, sizeof fen);
+      if (!set_position_from_fen(fen)) set_position_from_fen(start_position_fen);
+    } else {
+      set_position_from_fen(start_position_fen);
+    }
+    // Per-game style: length of the random opening, share of random moves
+    // and the margin of the semi-random choice.
+    const int opening_plies = 2 + random_below(11);
+    const int random_percent = random_below(11);
+    const int margin = random_below(4) == 0 ? random_below(200) : random_below(60);
+    int game_records_count = 0;
+    int result_for_white = -1;  // 0 black won, 1 draw, 2 white won, -1 none
+    int decided_plies = 0, decided_for_white = 0;
+
+    for (int game_ply_count = 0;; ++game_ply_count) {
+      ply = 0;
+      const int count = legal_moves(moves, 256);
+      if (count == 0) {
+        if (in_check(side_to_move))
+          result_for_white = side_to_move == colour_white ? 0 : 2;
+        else
+          result_for_white = 1;
+        break;
+      }
+      if (fifty_counter >= 100 || count_repetitions() >= 2 || insufficient_material()) {
+        result_for_white = 1;
+        break;
+      }
+      if (game_ply_count >= settings->max_game_plies) break;
+
+      if (game_ply_count >= opening_plies && random_below(100) < settings->sample_percent &&
+          !in_check(side_to_move) && game_records_count < 1024) {
+        const int value = capture_search(-infinity_score, infinity_score, 0);
+        const int length = capture_line_length[0];
+        packed_move line[max_capture_depth + 1];
+        std::memcpy(line, capture_line[0], sizeof(packed_move) * length);
+        int made = 0;
+        while (made < length && apply_move(line[made])) ++made;
+        const int leaf_value = pesto_tapered_score();
+        if (!in_check(side_to_move) && leaf_value <= settings->max_abs_score &&
+            leaf_value >= -settings->max_abs_score) {
+          (void)value;
+          pending_record& p = game_records[game_records_count++];
+          int codes[64];
+          board_codes(codes);
+          pack_record_board(&p.record, codes);
+          p.record.score = (int16_t)leaf_value;
+          p.record.side = side_to_move == colour_white ? 0 : 1;
+          p.record.ply = (uint16_t)(game_ply_count + made);
+          p.record.result = result_unknown;
+          p.record.spare = 0;
+          p.side = p.record.side;
+        }
+        while (made > 0) {
+          undo_move_hce();
+          --made;
+        }
+        ply = 0;
+      }
+
+      packed_move chosen;
+      if (game_ply_count < opening_plies || random_below(100) < random_percent) {
+        chosen = moves[random_below(count)];
+      } else {
+        int best = 0;
+        chosen = semi_random_move(moves, count, margin, &best);
+        // A game that stays decided for a while is adjudicated, so long
+        // lopsided endings do not fill the data.
+        if (best > adjudication_score || best < -adjudication_score) {
+          const int winner_white = (best > 0) == (side_to_move == colour_white);
+          if (decided_plies > 0 && winner_white != decided_for_white) decided_plies = 0;
+          decided_for_white = winner_white;
+          if (++decided_plies >= adjudication_plies) {
+            result_for_white = winner_white ? 2 : 0;
+            break;
+          }
+        } else {
+          decided_plies = 0;
+        }
+      }
+      apply_move(chosen);
+    }
+
+    for (int i = 0; i < game_records_count && written < settings->positions; ++i) {
+      training_record& r = game_records[i].record;
+      if (result_for_white >= 0)
+        r.result = (uint8_t)(game_records[i].side == 0 ? result_for_white : 2 - result_for_white);
+      if (std::fwrite(&r, sizeof r, 1, out) != 1) {
+        std::fclose(out);
+        return -1;
+      }
+      ++written;
+    }
+    std::fflush(out);
+  }
+  return std::fclose(out) == 0 ? 0 : -1;
+}
