@@ -2,30 +2,10 @@
 // back and the accumulators kept in step.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
 #include "board/fen.h"
-#include "board/keys.h"
 #include "board/movetext.h"
-#include "eval/pesto.h"
 #include "front/settings.h"
-#include "nn/accumulator.h"
-#include "nn/network.h"
-#include "search/tt.h"
-
-static void prepare_engine() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  generate_zobrist_keys();
-  init_pesto_tables();
-  nn_load_from_memory(&builtin_network_image, nn_image_size);
-  network_not_ready = 0;
-  allocate_accumulator_stack();
-  hash_size_mb = 16;
-  size_hash_tables();
-  allocate_hash_tables();
-  init_pawn_hash_keys();
-  clear_hash_tables();
-}
 
 static void perft_benchmark(benchmark::State& state, const char* fen, int depth, int nn) {
   prepare_engine();

@@ -291,35 +291,43 @@ void refresh_position_state() {
   }
 }
 
-// Reads one whitespace-separated token of at most size - 1 characters (the
-// rest of a longer token is skipped); returns 0 at end of input.
-static int read_token(FILE* in, char* out, int size) {
-  int ch;
-  do {
-    ch = std::fgetc(in);
-    if (ch == EOF) return 0;
-  } while (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r');
-  int n = 0;
-  while (ch != EOF && ch != ' ' && ch != '\t' && ch != '\n' && ch != '\r') {
-    if (n < size - 1) out[n++] = (char)ch;
-    ch = std::fgetc(in);
+// Tokens of the edit, taken from whole lines; at most 15 characters of a
+// token are kept (only the first three are used).
+struct edit_token_reader {
+  int (*next_line)(char*, int);
+  char line[256] = {};
+  const char* p = nullptr;
+
+  int next(char* out, int size) {
+    for (;;) {
+      while (p && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) ++p;
+      if (p && *p) break;
+      if (next_line(line, sizeof line) <= 0) return 0;
+      p = line;
+    }
+    int n = 0;
+    while (*p && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') {
+      if (n < size - 1) out[n++] = *p;
+      ++p;
+    }
+    out[n] = '\0';
+    return 1;
   }
-  out[n] = '\0';
-  return 1;
-}
+};
 
 static int token_square(const char* token) {
   if (token[1] < 'a' || token[1] > 'h' || token[2] < '1' || token[2] > '8') return -1;
   return 8 * (8 - (token[2] - '0')) + (token[1] - 'a');
 }
 
-void edit_board_xboard(FILE* in) {
+void edit_board_xboard(int (*next_line)(char* line, int size)) {
   position_snapshot before;
   take_snapshot(before);
   int colour = colour_white;
   char token[16];
+  edit_token_reader reader{next_line, {}, nullptr};
   // End of input ends the edit like ".".
-  while (read_token(in, token, sizeof token) && token[0] != '.') {
+  while (reader.next(token, sizeof token) && token[0] != '.') {
     const char* hit;
     if (token[0] == '#') {
       for (int s = 0; s < 64; ++s) {

@@ -1,7 +1,7 @@
 // Position set-up from FEN text and the xboard edit sub-protocol, the
 // rebuild of every derived value, and FEN writing.
 #pragma once
-#include <cstdio>
+#include "platform/platform.h"
 
 extern const char start_position_fen[];
 
@@ -9,9 +9,10 @@ extern const char start_position_fen[];
 // rejected text leaves the previous position in place and reports why in
 // the message form of the current dialect.
 int set_position_from_fen(const char* fen);
-// Reads edit tokens from the stream (standard input in the engine) until a
-// token starting with "." or end of input.
-void edit_board_xboard(FILE* in = stdin);
+// Reads edit tokens, line by line from next_line (standard input through
+// the engine's reader by default), until a token starting with "." or the
+// end of input, which ends the edit like ".".
+void edit_board_xboard(int (*next_line)(char* line, int size) = read_input_line);
 void refresh_position_state();
 int position_to_fen(char* out);
 

@@ -11,3 +11,7 @@ extern int book_miss_count;
 
 // The book move for the current position, or no_book_move.
 packed_move probe_book();
+
+// Opens book_path and reports "Opening book loaded!" / "Opening book missing!".
+void open_book();
+void close_book();

@@ -16,3 +16,7 @@ static_assert(sizeof(pawn_hash_entry) == 48, "pawn entry layout");
 
 extern pawn_hash_entry* pawn_hash;
 extern uint32_t pawn_hash_entries;
+
+// The pawn key of the position into pawn_key: the XOR of the pawn keys of
+// every pawn of both colours.
+void compute_pawn_key();

@@ -2,8 +2,43 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 
 #include "front/settings.h"
+
+// Every piece of standard output is written whole under this lock, so that
+// the UCI reader thread's "readyok" never lands inside another line.
+static std::mutex output_lock;
+
+void write_output(const char* text, size_t length) {
+  std::lock_guard<std::mutex> guard(output_lock);
+  fwrite(text, 1, length, stdout);
+  fflush(stdout);
+}
+
+// Formats into a stack buffer and writes it under the lock; a text longer
+// than the buffer is formatted a second time straight onto the stream.
+static void write_formatted(const char* fmt, va_list args) {
+  char text[8192];
+  va_list again;
+  va_copy(again, args);
+  const int n = vsnprintf(text, sizeof text, fmt, args);
+  if (n >= 0 && (size_t)n < sizeof text) {
+    write_output(text, (size_t)n);
+  } else if (n >= 0) {
+    std::lock_guard<std::mutex> guard(output_lock);
+    vfprintf(stdout, fmt, again);
+    fflush(stdout);
+  }
+  va_end(again);
+}
+
+void print_direct(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  write_formatted(fmt, args);
+  va_end(args);
+}
 
 void print_and_log(int kind, const char* fmt, ...) {
   va_list args;
@@ -11,11 +46,11 @@ void print_and_log(int kind, const char* fmt, ...) {
   if (kind != output_input_echo) {
     va_list screen;
     va_copy(screen, args);
-    vprintf(fmt, screen);
+    write_formatted(fmt, screen);
     va_end(screen);
-    fflush(stdout);
   }
   if (log_file != nullptr && log_enabled) {
+    std::lock_guard<std::mutex> guard(output_lock);
     fputs(kind == output_protocol ? "--> " : "<-- ", log_file);
     vfprintf(log_file, fmt, args);
     fflush(log_file);

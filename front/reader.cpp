@@ -1,4 +1,142 @@
 #include "front/reader.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+#include "front/output.h"
+#include "front/settings.h"
+#include "platform/platform.h"
+#include "search/driver.h"
+
+char input_ring[input_ring_slots][input_line_size];
+std::atomic<int> input_ring_write{0};
+std::atomic<int> input_ring_read{0};
+std::atomic<int> input_eof{0};
+
 std::atomic<int> stop_request{0};
 std::atomic<int> ponderhit_request{0};
+std::atomic<uint32_t> go_lines_queued{0};
+std::atomic<uint32_t> go_commands_done{0};
+std::atomic<uint32_t> stop_request_serial{0};
+std::atomic<uint32_t> ponderhit_request_serial{0};
+
+namespace {
+
+// A manual-reset event: set after every queued line and at the end of input.
+std::mutex event_lock;
+std::condition_variable event_signal;
+bool event_set = false;
+
+void set_event() {
+  std::lock_guard<std::mutex> guard(event_lock);
+  event_set = true;
+  event_signal.notify_all();
+}
+
+void reset_event() {
+  std::lock_guard<std::mutex> guard(event_lock);
+  event_set = false;
+}
+
+void wait_event_100ms() {
+  std::unique_lock<std::mutex> guard(event_lock);
+  event_signal.wait_for(guard, std::chrono::milliseconds(100), [] { return event_set; });
+}
+
+void cut_line_ends(char* line) {
+  line[strcspn(line, "\n")] = '\0';
+  line[strcspn(line, "\r")] = '\0';
+}
+
+// The first word of line into word (bounded); 0 when the line holds none.
+int first_word(const char* line, char* word, size_t size) {
+  while (*line == ' ' || *line == '\t' || *line == '\v' || *line == '\f') ++line;
+  size_t n = 0;
+  while (line[n] && line[n] != ' ' && line[n] != '\t' && line[n] != '\v' && line[n] != '\f') ++n;
+  if (n == 0) return 0;
+  const size_t k = n < size - 1 ? n : size - 1;
+  memcpy(word, line, k);
+  word[k] = '\0';
+  return 1;
+}
+
+void reader_thread_body() {
+  static char line[input_line_size];
+  while (read_input_line(line, sizeof line) > 0) {
+    if (!reader_take_line(line)) {
+      std::fflush(stdout);
+      _exit(0);
+    }
+  }
+  input_eof = 1;
+  set_event();
+}
+
+}  // namespace
+
+int reader_take_line(char* line) {
+  cut_line_ends(line);
+  char word[16];
+  if (!first_word(line, word, sizeof word)) return 1;
+  // Longer words than the buffer holds compare unequal to every command.
+  const bool long_word = strlen(word) == sizeof word - 1;
+  if (!long_word && !strcmp(word, "quit")) return 0;
+  const bool is_stop = !long_word && !strcmp(word, "stop");
+  const bool is_ponderhit = !long_word && !strcmp(word, "ponderhit");
+  const bool is_go = !long_word && !strcmp(word, "go");
+  const bool search_pending = search_mode != 0 || go_lines_queued.load() != go_commands_done.load();
+  if (!long_word && !strcmp(word, "isready") && search_pending) {
+    print_direct("readyok\n");
+    return 1;
+  }
+  const int write = input_ring_write.load(std::memory_order_relaxed);
+  const int next = (write + 1) % input_ring_slots;
+  if (next != input_ring_read.load(std::memory_order_acquire)) {
+    snprintf(input_ring[write], input_line_size, "%s", line);
+    if (is_go) go_lines_queued.fetch_add(1);
+    input_ring_write.store(next, std::memory_order_release);
+    set_event();
+  }
+  // A stop or ponderhit while nothing is searched or pending is stale: its
+  // queued line still reaches the loop, but no request is left raised for
+  // a later search.
+  if (is_stop && search_pending) {
+    stop_request_serial = go_lines_queued.load();
+    stop_request = 1;
+  }
+  if (is_ponderhit && search_pending) {
+    ponderhit_request_serial = go_lines_queued.load();
+    ponderhit_request = 1;
+  }
+  return 1;
+}
+
+void start_input_reader() {
+  std::thread(reader_thread_body).detach();
+}
+
+void next_input_line(char* line) {
+  for (;;) {
+    int read = input_ring_read.load(std::memory_order_relaxed);
+    if (read == input_ring_write.load(std::memory_order_acquire)) {
+      reset_event();
+      if (read == input_ring_write.load(std::memory_order_acquire)) {
+        if (input_eof) {
+          std::fflush(stdout);
+          _exit(0);
+        }
+        wait_event_100ms();
+        continue;
+      }
+    }
+    memcpy(line, input_ring[read], input_line_size);
+    input_ring_read.store((read + 1) % input_ring_slots, std::memory_order_release);
+    cut_line_ends(line);
+    return;
+  }
+}

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "eval/evaluate.h"
 #include "front/output.h"
 #include "front/settings.h"
 #include "nn/accumulator.h"
@@ -32,7 +33,7 @@ int nn_load(const char* path) {
   size_t got = fread(&network_image, 1, nn_image_size, file);
   fclose(file);
   if (got != nn_image_size) return -1;  // the part read stays in the image
-  printf("info debug NN infos : %.256s by %.256s\n", network_image.name, network_image.author);
+  print_direct("info debug NN infos : %.256s by %.256s\n", network_image.name, network_image.author);
   return 0;
 }
 
@@ -40,7 +41,7 @@ int nn_load_from_memory(const void* data, size_t size) {
   memset(&network_image, 0, sizeof(network_image));
   if (data == nullptr || size < nn_image_size) return -1;
   memcpy(&network_image, data, nn_image_size);
-  printf("info debug NN memory load: %.256s by %.256s\n", network_image.name,
+  print_direct("info debug NN memory load: %.256s by %.256s\n", network_image.name,
          network_image.author);
   return 0;
 }
@@ -52,11 +53,11 @@ void load_network() {
 
 void set_use_nnue(int on) {
   if (!on) {
-    use_nn = 0;
+    set_evaluation_mode(0);
     print_and_log(output_protocol, "%s", "info string VELMORA HCE eval will be used\n");
     return;
   }
-  use_nn = 1;
+  set_evaluation_mode(1);
   if (network_not_ready != 0) {
     // No network yet (an early UCI option): take the compiled-in image now.
     nn_load_from_memory(&builtin_network_image, nn_image_size);
@@ -139,7 +140,7 @@ int read_value(FILE* file, int* value) {
 }
 
 void print_parse_error(const char* part) {
-  printf("info debug NN file : ERROR while parsing '%s'\n", part);
+  print_direct("info debug NN file : ERROR while parsing '%s'\n", part);
 }
 
 // Reads name, author, the claimed count and the 853,057 values into image.
@@ -233,15 +234,15 @@ int save_network_file(const nn_image* image) {
 }  // namespace
 
 int nn_convert() {
-  printf("info debug NN file : conversion...\n");
+  print_direct("info debug NN file : conversion...\n");
   nn_image* image = static_cast<nn_image*>(calloc(1, sizeof(nn_image)));
   if (image == nullptr) {
-    printf("info debug NN file : ERROR while allocating memory\n");
+    print_direct("info debug NN file : ERROR while allocating memory\n");
     return -1;
   }
   FILE* file = fopen(text_file_name, "r");
   if (file == nullptr) {
-    printf("info debug NN file : ERROR while opening 'network.txt'\n");
+    print_direct("info debug NN file : ERROR while opening 'network.txt'\n");
     free(image);
     return -1;
   }
@@ -252,17 +253,17 @@ int nn_convert() {
     free(image);
     return -1;
   }
-  printf("info debug NN file : %i loaded parameters\n", nn_parameter_count);
-  printf("info debug NN file : %i expected parameters\n", (int)claimed);
+  print_direct("info debug NN file : %i loaded parameters\n", nn_parameter_count);
+  print_direct("info debug NN file : %i expected parameters\n", (int)claimed);
   if (claimed != nn_parameter_count) {
-    printf("info debug NN file : ERROR 'loaded' and 'expected' values differ\n");
+    print_direct("info debug NN file : ERROR 'loaded' and 'expected' values differ\n");
     free(image);
     return -1;
   }
   int saved = save_network_file(image);
   free(image);
   if (!saved) {
-    printf("info debug NN file : ERROR while saving network\n");
+    print_direct("info debug NN file : ERROR while saving network\n");
     return -1;
   }
   return 0;

@@ -17,7 +17,7 @@
 #include "search/thinking.h"
 #include "search/tt.h"
 
-int search_mode = 0;
+std::atomic<int> search_mode{0};
 int ponder_now = 0;
 int time_budget_ms = no_time_limit;
 int max_search_depth = 128;
@@ -150,7 +150,7 @@ void find_best_move() {
       else if (protocol_mode == 1)
         print_and_log(2, "0 0 0 0 (Book move)\n");
       else
-        std::printf("Book move.\n");
+        print_direct("Book move.\n");
       book_miss_count = 0;
       return;
     }
@@ -173,7 +173,7 @@ void find_best_move() {
   lazy_error_count = 1;
   search_counter += 1;
   root_in_check = in_check(side_to_move);
-  if (protocol_mode == 0 && post_thinking) std::printf("ply      nodes  score  pv\n");
+  if (protocol_mode == 0 && post_thinking) print_direct("ply      nodes  score  pv\n");
 
   // The best move of the last root search that ran to its end, kept in case
   // the final walk of the table finds nothing.

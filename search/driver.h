@@ -1,10 +1,12 @@
 // Search limits, modes and control words of the single-line driver.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 constexpr int no_time_limit = 33554432;
 
-extern int search_mode;  // 0 idle, 1 normal, 2 pondering, 3 infinite
+// 0 idle, 1 normal, 2 pondering, 3 infinite; the UCI reader thread reads it.
+extern std::atomic<int> search_mode;
 extern int ponder_now;
 extern int time_budget_ms;
 extern int max_search_depth;

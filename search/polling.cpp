@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/movetext.h"
+#include "front/command_input.h"
 #include "front/output.h"
 #include "front/reader.h"
 #include "front/settings.h"
@@ -13,8 +14,9 @@
 #include "search/driver.h"
 #include "search/strength.h"
 
-char pending_command[256];
+char pending_command[pending_command_slots][256];
 int pending_command_ready;
+static int pending_first;
 int ponder_time_received;
 int ponder_time_cs;
 
@@ -77,17 +79,50 @@ static bool first_word_is(const char* line, const char* word) {
                                               line[n] == '\n' || line[n] == '\r');
 }
 
+// Lines are kept in order; when the queue is full the oldest is given up,
+// which no interface comes near (it waits for the engine's move).
 static void keep_pending(const char* line) {
-  std::snprintf(pending_command, sizeof pending_command, "%s", line);
-  pending_command_ready = 1;
+  if (pending_command_ready == pending_command_slots) {
+    pending_first = (pending_first + 1) % pending_command_slots;
+    --pending_command_ready;
+  }
+  const int slot = (pending_first + pending_command_ready) % pending_command_slots;
+  std::snprintf(pending_command[slot], sizeof pending_command[slot], "%s", line);
+  ++pending_command_ready;
+}
+
+const char* const game_changing_words[] = {"force", "result", "new",   "setboard", "undo",
+                                          "remove", "edit",   "white", "black",    nullptr};
+
+static bool game_changing_command(const char* line) {
+  for (const char* const* w = game_changing_words; *w; ++w)
+    if (first_word_is(line, *w)) return true;
+  return false;
+}
+
+int take_pending_command(char* out) {
+  if (pending_command_ready == 0) return 0;
+  std::memcpy(out, pending_command[pending_first], sizeof pending_command[0]);
+  pending_first = (pending_first + 1) % pending_command_slots;
+  --pending_command_ready;
+  return 1;
+}
+
+int pending_command_has(const char* const* words) {
+  for (int i = 0; i < pending_command_ready; ++i) {
+    const char* line = pending_command[(pending_first + i) % pending_command_slots];
+    for (const char* const* w = words; *w; ++w)
+      if (first_word_is(line, *w)) return 1;
+  }
+  return 0;
 }
 
 static void poll_xboard() {
-  char line[256];
-  const bool have_line = input_waiting() && read_input_line(line, sizeof line) > 0;
+  char line[command_line_size];
+  const bool have_line = input_waiting() && read_command_line(line) > 0;
   if (search_mode == 1) {
     if (have_line) {
-      log_input_line(line);
+      print_and_log(output_input_echo, "%s\n", line);
       if (first_word_is(line, "quit")) {
         print_and_log(2, "# Quitting during think\n");
         std::exit(0);
@@ -96,13 +131,15 @@ static void poll_xboard() {
         stop_search = 1;
       } else {
         keep_pending(line);
-        if (first_word_is(line, "force") || first_word_is(line, "result")) stop_search = 1;
+        // A command that changes the game ends the think: the loop then
+        // drops the search's move instead of playing it on another game.
+        if (game_changing_command(line)) stop_search = 1;
       }
     }
     clock_test();
   } else if (search_mode == 2) {
     if (!have_line) return;
-    log_input_line(line);
+    print_and_log(output_input_echo, "%s\n", line);
     if (first_word_is(line, "quit")) {
       print_and_log(2, "# Quitting during ponder\n");
       std::exit(0);
@@ -118,10 +155,9 @@ static void poll_xboard() {
     if (!have_line) return;
     if (first_word_is(line, ".")) {
       format_move_text(current_root_move);
-      std::printf("stat01: %u %llu %d %d %d %s\n", ((uint32_t)now_ms() - search_start_ms) / 10,
+      print_direct("stat01: %u %llu %d %d %d %s\n", ((uint32_t)now_ms() - search_start_ms) / 10,
                   (unsigned long long)node_count, iteration_depth, root_moves_left, root_move_count,
                   move_text_buffer);
-      std::fflush(stdout);
     } else if (first_word_is(line, "exit")) {
       stop_search = 1;
     }

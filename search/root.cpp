@@ -8,6 +8,7 @@
 #include "board/movegen.h"
 #include "board/movetext.h"
 #include "board/see.h"
+#include "front/output.h"
 #include "front/settings.h"
 #include "search/driver.h"
 #include "search/ordering.h"
@@ -100,8 +101,7 @@ int search_root(int alpha, int beta, int d) {
     const int number = searched + 1;
     if (protocol_mode == 2 && search_mode == 3) {
       format_move_text(m);
-      std::printf("info depth %d currmove %s currmovenumber %d\n", d, move_text_buffer, number);
-      std::fflush(stdout);
+      print_direct("info depth %d currmove %s currmovenumber %d\n", d, move_text_buffer, number);
     }
     root_moves_left = root_move_count - number;
     current_root_move = m;

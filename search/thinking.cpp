@@ -5,6 +5,7 @@
 
 #include "board/movegen.h"
 #include "board/movetext.h"
+#include "front/output.h"
 #include "front/settings.h"
 #include "platform/platform.h"
 #include "search/driver.h"
@@ -95,6 +96,5 @@ void print_search_line(int depth, int score, int bound) {
   char line[4096];
   const uint32_t elapsed = (uint32_t)now_ms() - search_start_ms;
   const int n = format_search_line(line, sizeof line, depth, score, bound, elapsed);
-  std::fwrite(line, 1, (size_t)n, stdout);
-  std::fflush(stdout);
+  write_output(line, (size_t)n);
 }

@@ -162,35 +162,45 @@ TEST(Fen, SetUpClearsTablesOutsideUciOnly) {
   EXPECT_EQ(tt_probe(&bound, 5, &depth, &move), no_score);
 }
 
+// Hands the edit its input one line at a time from a text.
+const char* edit_input = nullptr;
+int edit_lines(char* line, int size) {
+  if (!edit_input || !*edit_input) return 0;
+  int n = 0;
+  while (edit_input[n] && edit_input[n] != '\n') ++n;
+  if (edit_input[n] == '\n') ++n;
+  const int k = n < size - 1 ? n : size - 1;
+  std::memcpy(line, edit_input, (size_t)k);
+  line[k] = '\0';
+  edit_input += n;
+  return k;
+}
+
+void run_edit(const char* text) {
+  edit_input = text;
+  edit_board_xboard(edit_lines);
+}
+
 TEST(FenEdit, TokensBuildThePositionAndRights) {
   init_engine_for_tests();
   setup_fen("4k3/8/8/8/8/8/8/4K3 b - - 0 20");
   const int side_before = side_to_move;
   // Off-board squares, over-long and lower-case tokens are ignored; end of
   // input ends the edit like ".".
-  const char* input = "# Ke1 Rh1 Ra1 Pi9 Qe0 pe2 c Ke8 Pe7 Rxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\n.\n";
-  FILE* in = fmemopen((void*)input, std::strlen(input), "r");
-  edit_board_xboard(in);
-  std::fclose(in);
+  run_edit("#\nKe1\nRh1 Ra1\nPi9\nQe0\npe2\nc\nKe8\nPe7\nRxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\n.\n");
   EXPECT_EQ(castle_rights, 3);
   EXPECT_EQ(ep_square, -1);
   EXPECT_EQ(game_ply, 0);
   EXPECT_EQ(side_to_move, side_before);
   EXPECT_EQ(current_fen(), "4k3/4p3/8/8/8/8/8/R3K2R b KQ - 0 1");
 
-  const char* truncated = "# Kd1 c Kd8";
-  in = fmemopen((void*)truncated, std::strlen(truncated), "r");
-  edit_board_xboard(in);
-  std::fclose(in);
+  run_edit("# Kd1 c Kd8");
   EXPECT_EQ(current_fen(), "3k4/8/8/8/8/8/8/3K4 b - - 0 1");
 
   // A position without a king is refused and the previous one stays.
-  const char* kingless = "# Ke1 .";
-  in = fmemopen((void*)kingless, std::strlen(kingless), "r");
   testing::internal::CaptureStdout();
-  edit_board_xboard(in);
+  run_edit("# Ke1 .");
   testing::internal::GetCapturedStdout();
-  std::fclose(in);
   EXPECT_EQ(current_fen(), "3k4/8/8/8/8/8/8/3K4 b - - 0 1");
 }
 

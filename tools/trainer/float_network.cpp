@@ -41,7 +41,7 @@ void init_float_network(float_network* net, uint64_t seed) {
     for (float& w : row) w = uniform(0.12f);
   for (float& b : net->B0) b = 0.25f;
   const float l2 = std::sqrt(6.0f / (2 * fn_hidden));
-  for (auto& row : net->W1T)
+  for (auto& row : net->W1)
     for (float& w : row) w = uniform(l2);
   for (float& b : net->B1) b = 0.1f;
   for (float& w : net->W2) w = uniform(0.5f);
@@ -52,7 +52,7 @@ void clamp_float_network(float_network* net) {
   for (auto& row : net->W0)
     for (float& w : row) w = clampf(w, first_layer_min, first_layer_max);
   for (float& b : net->B0) b = clampf(b, first_layer_min, first_layer_max);
-  for (auto& row : net->W1T)
+  for (auto& row : net->W1)
     for (float& w : row) w = clampf(w, weight_min, weight_max);
   for (float& b : net->B1) b = clampf(b, bias_min, bias_max);
   for (float& w : net->W2) w = clampf(w, weight_min, weight_max);
@@ -67,7 +67,7 @@ void quantise_network(const float_network* net, nn_image* image, const char* nam
     for (int h = 0; h < fn_hidden; ++h) image->W0[f][h] = (int16_t)round_to(net->W0[f][h], 127.0f, -128, 127);
   for (int h = 0; h < fn_hidden; ++h) image->B0[h] = (int16_t)round_to(net->B0[h], 127.0f, -128, 127);
   for (int j = 0; j < fn_layer2; ++j)
-    for (int k = 0; k < 2 * fn_hidden; ++k) image->W1[j][k] = (int8_t)round_to(net->W1T[k][j], 64.0f, -128, 127);
+    for (int k = 0; k < 2 * fn_hidden; ++k) image->W1[j][k] = (int8_t)round_to(net->W1[j][k], 64.0f, -128, 127);
   for (int j = 0; j < fn_layer2; ++j) {
     image->B1[j] = (int8_t)round_to(net->B1[j], 127.0f, -128, 127);
     image->W2[j] = (int8_t)round_to(net->W2[j], 64.0f, -128, 127);
@@ -82,7 +82,7 @@ void dequantise_network(const nn_image* image, float_network* net) {
     for (int h = 0; h < fn_hidden; ++h) net->W0[f][h] = image->W0[f][h] / 127.0f;
   for (int h = 0; h < fn_hidden; ++h) net->B0[h] = image->B0[h] / 127.0f;
   for (int j = 0; j < fn_layer2; ++j)
-    for (int k = 0; k < 2 * fn_hidden; ++k) net->W1T[k][j] = image->W1[j][k] / 64.0f;
+    for (int k = 0; k < 2 * fn_hidden; ++k) net->W1[j][k] = image->W1[j][k] / 64.0f;
   for (int j = 0; j < fn_layer2; ++j) {
     net->B1[j] = image->B1[j] / 127.0f;
     net->W2[j] = image->W2[j] / 64.0f;
@@ -106,14 +106,12 @@ float float_network_score(const float_network* net, const int* rows_stm, int cou
     }
     for (int h = 0; h < fn_hidden; ++h) out[h] = clampf(out[h], 0.0f, 1.0f);
   }
-  float pre[fn_layer2];
-  for (int j = 0; j < fn_layer2; ++j) pre[j] = net->B1[j];
-  for (int k = 0; k < 2 * fn_hidden; ++k) {
-    if (x[k] == 0.0f) continue;
-    for (int j = 0; j < fn_layer2; ++j) pre[j] += x[k] * net->W1T[k][j];
-  }
   float y = net->B2;
-  for (int j = 0; j < fn_layer2; ++j) y += clampf(pre[j], 0.0f, 1.0f) * net->W2[j];
+  for (int j = 0; j < fn_layer2; ++j) {
+    float pre = net->B1[j];
+    for (int k = 0; k < 2 * fn_hidden; ++k) pre += x[k] * net->W1[j][k];
+    y += clampf(pre, 0.0f, 1.0f) * net->W2[j];
+  }
   return y * score_per_output;
 }
 

@@ -31,7 +31,7 @@ constexpr float bias_min = -128.0f / 127.0f, bias_max = 1.0f;
 struct float_network {
   float W0[fn_inputs][fn_hidden];
   float B0[fn_hidden];
-  float W1T[2 * fn_hidden][fn_layer2];  // transposed: row = input column
+  float W1[fn_layer2][2 * fn_hidden];  // row = layer-2 unit, as in the image
   float B1[fn_layer2];
   float W2[fn_layer2];
   float B2;

@@ -1,0 +1,4 @@
+// Material statistics of the hand-crafted evaluation.
+#pragma once
+
+void load_material_stats();

@@ -1,0 +1,317 @@
+#include "front/console.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/attack.h"
+#include "board/fen.h"
+#include "board/keys.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/movetext.h"
+#include "board/see.h"
+#include "book/polyglot.h"
+#include "eval/evaluate.h"
+#include "eval/pawns.h"
+#include "front/bench.h"
+#include "front/command_input.h"
+#include "front/game.h"
+#include "front/output.h"
+#include "front/settings.h"
+#include "nn/network.h"
+#include "platform/platform.h"
+#include "search/driver.h"
+#include "search/ordering.h"
+
+namespace {
+
+const char* const help_lines[] = {
+    "on\t- computer plays for the side to move",
+    "off\t- computer stops playing",
+    "st n\t- search for n seconds per move",
+    "sd n\t- search n ply per move",
+    "new\t- starts a new game",
+    "sb s\t- set board position using s (fen notation)",
+    "fen\t- print the board position as a fen string",
+    "board\t- display the board",
+    "list\t- display list of pieces on board",
+    "eval\t- static eval in cp",
+    "imbal\t- info for imbalance",
+    "see\t- static exchange eval for a square",
+    "undo\t- takes back a move",
+    "hint\t- hint a move for board with 1 sec search time",
+    "hash\t- print hash key",
+    "perft n\t- run the built-in perft in n depth",
+    "bench\t- run the built-in benchmark",
+    "test\t- run the built-in test",
+    "quit\t- exit the program",
+    "Enter moves in coordinate notation, e.g., e2e4, e7e8Q",
+};
+
+// The number after a command word ("st 5"); 0 when there is none.
+int read_number(const char* rest, int* out) {
+  char* end;
+  const long v = std::strtol(rest, &end, 10);
+  if (end == rest) return 0;
+  *out = v > 1000000000L ? 1000000000 : v < -1000000000L ? -1000000000 : (int)v;
+  return 1;
+}
+
+// Words of the "see" dialogue, taken from the following input lines.
+char dialogue_line[command_line_size];
+const char* dialogue_rest = nullptr;
+
+int read_dialogue_word(char* word, int size) {
+  for (;;) {
+    if (dialogue_rest) {
+      const char* after = first_word(dialogue_rest, word, size);
+      if (after) {
+        dialogue_rest = after;
+        return 1;
+      }
+    }
+    if (!read_command_line(dialogue_line)) return 0;
+    dialogue_rest = dialogue_line;
+  }
+}
+
+void see_dialogue() {
+  dialogue_rest = nullptr;
+  char side_word[16], from_word[16], to_word[16];
+  print_direct("side? (w/b) ");
+  const bool side_ok = read_dialogue_word(side_word, sizeof side_word);
+  if (side_ok) print_direct("%s", side_word); else print_direct("Fail to read side\n");
+  print_direct("square from? (0-63) ");
+  int from = -1, to = -1;
+  const bool from_ok = read_dialogue_word(from_word, sizeof from_word) && read_number(from_word, &from);
+  if (from_ok) print_direct("%d", from); else print_direct("Fail to read square from\n");
+  print_direct("square to? (0-63) ");
+  const bool to_ok = read_dialogue_word(to_word, sizeof to_word) && read_number(to_word, &to);
+  if (to_ok) print_direct("%d", to); else print_direct("Fail to read square to\n");
+  print_direct("\n");
+  const int side = side_ok && !std::strcmp(side_word, "w") ? 1 : side_ok && !std::strcmp(side_word, "b") ? 0 : -1;
+  // The exchange evaluation indexes the board by these answers: only a side
+  // and two squares that were read and lie on the board reach it.
+  if (side < 0 || !from_ok || !to_ok || from < 0 || from > 63 || to < 0 || to > 63 ||
+      square_piece[from] == piece_empty) {
+    print_direct("SEE needs a side w or b, two squares 0-63 and a piece on the from-square.\n");
+    return;
+  }
+  print_direct("SEE = %d cp\n", static_exchange_eval(side, to, from, 0));
+  print_direct("SEE_fast = %d cp\n", static_exchange_eval(side, to, from, 1));
+}
+
+void list_pieces() {
+  static const char* names[6] = {"pawn", "knight", "bishop", "rook", "queen", "king"};
+  static const char* plural[5] = {"pawns", "knights", "bishops", "rooks", "queens"};
+  for (int c : {colour_white, colour_black})
+    for (int t = 0; t < 5; ++t)
+      print_direct("Number of %s %s: %d\n", c == colour_white ? "white" : "black", plural[t], piece_count[c][t]);
+  for (int c : {colour_white, colour_black}) {
+    print_direct("\n");
+    for (int t = 0; t < 6; ++t)
+      for (int i = 0; i < list_slots && piece_list[c][t][i] != free_slot; ++i)
+        print_direct("%s %s on square: %d\n", c == colour_white ? "white" : "black", names[t], piece_list[c][t][i]);
+  }
+}
+
+void hint_search() {
+  const int saved_budget = time_budget_ms, saved_depth = max_search_depth;
+  time_budget_ms = 1000;
+  max_search_depth = 128;
+  search_mode = 1;
+  print_direct("searching ...\n");
+  post_thinking = 0;
+  find_best_move();
+  post_thinking = 1;
+  if (pv_table[0][0] != no_move) {
+    format_move_text(pv_table[0][0]);
+    print_direct("Hint: %s\n", move_text_buffer);
+  }
+  time_budget_ms = saved_budget;
+  max_search_depth = saved_depth;
+  search_mode = 0;
+}
+
+void run_perft(int depth) {
+  set_position_from_fen(start_position_fen);
+  print_direct("Performance Test\n");
+  print_direct("Ply\tSeconds\tNodes\n");
+  for (int i = 0; i <= depth; ++i) {
+    const uint64_t start = now_ms();
+    const uint64_t nodes = perft_nodes(i);
+    const uint64_t elapsed = now_ms() - start;
+    print_direct("%d:\t%d\t%llu\n", i, (int)(elapsed / 1000), (unsigned long long)nodes);
+  }
+  print_direct("\n");
+}
+
+// "white" and "black" give the move to a side; the key and the e.p. square
+// follow, so that no table answers for the other side.
+void set_side(int side) {
+  side_to_move = side;
+  side_not_to_move = side ^ 1;
+  computer_side = side ^ 1;
+  ep_square = -1;
+  hash_key = compute_position_key();
+}
+
+void engine_move() {
+  rebase_history();
+  search_mode = 1;
+  find_best_move();
+  search_mode = 0;
+  if (pv_table[0][0] == no_move) {
+    print_direct("(no legal moves)\n");
+    computer_side = colour_empty;
+    return;
+  }
+  format_move_text(pv_table[0][0]);
+  print_direct("Computer's move: %s\n\n", move_text_buffer);
+  apply_move(pv_table[0][0]);
+  report_game_result();
+}
+
+void user_move(const char* word) {
+  rebase_history();
+  const int index = parse_move_text(word);
+  if (index == -2) {
+    print_direct("Error (unknown command): %s\n", word);
+  } else if (index == -1) {
+    print_direct("Illegal move: %s\n", word);
+  } else if (!apply_move(move_stack[index].move)) {
+    print_direct("Illegal move (King is in check): %s\n", word);
+  } else {
+    report_game_result();
+  }
+}
+
+}  // namespace
+
+void display_board() {
+  print_direct("\n");
+  for (int row = 0; row < 8; ++row) {
+    char text[32];
+    int n = std::snprintf(text, sizeof text, "%d ", 8 - row);
+    for (int f = 0; f < 8; ++f) {
+      const int s = row * 8 + f;
+      char sign = '.';
+      if (square_piece[s] < 6) {
+        sign = "PNBRQK"[square_piece[s]];
+        if (square_colour[s] != colour_white) sign = (char)(sign - 'A' + 'a');
+      }
+      n += std::snprintf(text + n, sizeof text - (size_t)n, " %c", sign);
+    }
+    print_direct("%s\n", text);
+  }
+  print_direct("\n   a b c d e f g h\n\n");
+  print_direct("side: %s\n", side_to_move == colour_white ? "w" : side_to_move == colour_black ? "b" : "-");
+  print_direct("castle: %d\n", castle_rights);
+  print_direct("enpassant: %d\n", ep_square);
+  print_direct("\n");
+}
+
+void print_hash_keys() {
+  char fen[128];
+  position_to_fen(fen);
+  compute_pawn_key();
+  print_direct("hash book     = %016llx\n", (unsigned long long)polyglot_key_from_fen(fen));
+  print_direct("hash polyglot = %016llx\n", (unsigned long long)polyglot_key());
+  print_direct("hash native   = %016llx\n", (unsigned long long)hash_key);
+  print_direct("hash pawn     = %016llx\n", (unsigned long long)pawn_key);
+}
+
+void console_loop() {
+  char line[command_line_size];
+  for (;;) {
+    std::fflush(stdout);
+    if (side_to_move == computer_side) {
+      engine_move();
+      continue;
+    }
+    print_direct("\nvelmora> ");
+    if (!read_command_line(line)) return;
+    char word[32];
+    const char* rest = first_word(line, word, sizeof word);
+    if (!rest) continue;
+    int n;
+    if (!std::strcmp(word, "on")) {
+      computer_side = side_to_move;
+    } else if (!std::strcmp(word, "off")) {
+      computer_side = colour_empty;
+    } else if (!std::strcmp(word, "st")) {
+      if (read_number(rest, &n) && n > 0) {
+        time_budget_ms = n > 33554 ? no_time_limit : n * 1000;
+        max_search_depth = 128;
+      } else {
+        print_direct("Error (st needs a number of seconds): %s\n", line);
+      }
+    } else if (!std::strcmp(word, "sd")) {
+      if (read_number(rest, &n)) {
+        max_search_depth = n > 128 ? 128 : n;
+        time_budget_ms = no_time_limit;
+      } else {
+        print_direct("Error (sd needs a depth): %s\n", line);
+      }
+    } else if (!std::strcmp(word, "new")) {
+      set_position_from_fen(start_position_fen);
+    } else if (!std::strcmp(word, "convert")) {
+      nn_convert();
+    } else if (!std::strcmp(word, "sb")) {
+      const char* fen = std::strchr(line, ' ');
+      if (fen) {
+        while (*fen == ' ') ++fen;
+        set_position_from_fen(fen);
+      }
+    } else if (!std::strcmp(word, "fen")) {
+      char fen[128];
+      position_to_fen(fen);
+      print_direct("%s\n", fen);
+    } else if (!std::strcmp(word, "board")) {
+      display_board();
+    } else if (!std::strcmp(word, "list")) {
+      list_pieces();
+    } else if (!std::strcmp(word, "eval")) {
+      compute_material_sums();
+      print_direct("Static Eval = %d cp\n", evaluate(-10000, 10000));
+    } else if (!std::strcmp(word, "imbal")) {
+      print_direct("Material statistics are not available in this build.\n");
+    } else if (!std::strcmp(word, "see")) {
+      see_dialogue();
+    } else if (!std::strcmp(word, "hint")) {
+      hint_search();
+    } else if (!std::strcmp(word, "hash")) {
+      print_hash_keys();
+    } else if (!std::strcmp(word, "undo")) {
+      // Never past the position that was set up.
+      if (game_ply > history_start_ply) {
+        computer_side = colour_empty;
+        undo_move();
+      }
+    } else if (!std::strcmp(word, "perft")) {
+      if (read_number(rest, &n))
+        run_perft(n);
+      else
+        print_direct("Error (perft needs a depth): %s\n", line);
+    } else if (!std::strcmp(word, "bench")) {
+      computer_side = colour_empty;
+      run_bench();
+    } else if (!std::strcmp(word, "test")) {
+      run_test_suite();
+    } else if (!std::strcmp(word, "quit")) {
+      print_direct("Bye!\n");
+      std::exit(0);
+    } else if (!std::strcmp(word, "white")) {
+      set_side(colour_white);
+    } else if (!std::strcmp(word, "black")) {
+      set_side(colour_black);
+    } else if (!std::strcmp(word, "help")) {
+      print_direct("\n");
+      for (const char* h : help_lines) print_direct("%s\n", h);
+      print_direct("\n");
+    } else {
+      user_move(word);
+    }
+  }
+}

@@ -1,0 +1,7 @@
+// The console dialect: a person plays and examines positions at the
+// "velmora> " prompt.
+#pragma once
+
+void console_loop();
+void display_board();
+void print_hash_keys();

@@ -1,0 +1,159 @@
+#include "front/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/fen.h"
+#include "board/keys.h"
+#include "book/bitbases.h"
+#include "book/book.h"
+#include "eval/activity.h"
+#include "eval/material.h"
+#include "eval/pesto.h"
+#include "front/console.h"
+#include "front/game.h"
+#include "front/output.h"
+#include "front/settings.h"
+#include "front/uci.h"
+#include "front/xboard.h"
+#include "nn/accumulator.h"
+#include "nn/network.h"
+#include "platform/platform.h"
+#include "search/driver.h"
+#include "search/tt.h"
+
+static const char banner[] = "Velmora %s Winboard/Uci Chess Engine (Based in Ostrel).\n";
+static const char authorship[] = "by Corvin Mayle & Tobin Hask\n";
+
+void parse_command_line(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char* w = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (!std::strcmp(w, "hash") || !std::strcmp(w, "--hash")) {
+      if (has_value) hash_size_mb = std::atoi(argv[++i]);
+    } else if (!std::strcmp(w, "book_file") || !std::strcmp(w, "--book-file")) {
+      if (has_value) set_path_setting(book_path, argv[++i]);
+    } else if (!std::strcmp(w, "egbb_path") || !std::strcmp(w, "--egbb-path")) {
+      if (has_value) set_path_setting(bitbase_dir, argv[++i]);
+    } else if (!std::strcmp(w, "move_overhead") || !std::strcmp(w, "--move-overhead")) {
+      if (has_value) move_overhead_ms = std::atoi(argv[++i]);
+    } else if (!std::strcmp(w, "log") || !std::strcmp(w, "--log")) {
+      log_enabled = 1;
+    } else if (!std::strcmp(w, "own_book") || !std::strcmp(w, "--own-book")) {
+      own_book_enabled = 1;
+    } else if (!std::strcmp(w, "use_nn") || !std::strcmp(w, "--nnue")) {
+      use_nn = 1;
+      print_direct("VELMORA NN eval will be used\n");
+    } else if (!std::strcmp(w, "no_nn") || !std::strcmp(w, "--no-nnue") || !std::strcmp(w, "--hce")) {
+      use_nn = 0;
+      print_direct("VELMORA HCE eval will be used\n");
+    }
+  }
+  if (log_enabled) log_file = std::fopen("velmora.log", "w");
+}
+
+static void print_hash_sizes(const char* prefix) {
+  print_direct("%sTable Hash Size %d Mb.\n", prefix, hash_size_mb);
+  print_direct("%sEval Hash Size %d Mb.\n", prefix, eval_cache_mb);
+  print_direct("%sPawn Hash Size %d Mb.\n", prefix, pawn_hash_mb);
+}
+
+void start_console() {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  print_direct(banner, "8.0");
+  print_direct("%s", authorship);
+  load_material_stats();
+  init_pesto_tables();
+  init_square_distance();
+  load_network();
+  allocate_accumulator_stack();
+  size_hash_tables();
+  allocate_hash_tables();
+  init_pawn_hash_keys();
+  print_hash_sizes("");
+  print_direct(use_nn ? "Velmora use NN eval.\n" : "Velmora use HCE eval.\n");
+  if (own_book_enabled) {
+    print_direct("Velmora use Opening Book.\n");
+    print_direct("Opening Book path: %s\n", book_path);
+    open_book();
+  } else {
+    print_direct("No Opening Book.\n");
+  }
+  print_direct("Egbb Path: %s\n", bitbase_dir);
+  bitbase_max_men = detect_bitbase_men();
+  bitbases_loaded = load_bitbases((long long)bitbase_cache_mb * 1048576);
+  print_direct("\"help\" displays a list of commands.\n\n");
+  set_position_from_fen(start_position_fen);
+  time_budget_ms = 2000;
+  max_search_depth = 128;
+  post_thinking = 1;
+}
+
+void start_xboard() {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  print_and_log(2, "\n");
+  print_and_log(2, "feature done=0\n");
+  print_direct(banner, "8.0");
+  print_direct("%s", authorship);
+  size_hash_tables();
+  allocate_hash_tables();
+  init_pawn_hash_keys();
+  clear_hash_tables();
+  print_hash_sizes("# ");
+  init_pesto_tables();
+  load_material_stats();
+  init_square_distance();
+  load_network();
+  allocate_accumulator_stack();
+  if (own_book_enabled)
+    open_book();
+  else
+    print_direct("# No Opening Book.\n");
+  bitbase_max_men = detect_bitbase_men();
+  bitbases_loaded = load_bitbases((long long)bitbase_cache_mb * 1048576);
+  side_to_move = 1;
+  side_not_to_move = 0;
+  computer_side = 6;
+  ponder_now = 0;
+  xboard_reset_time_control();
+}
+
+void release_resources() {
+  if (bitbases_loaded) unload_bitbases();
+  close_book();
+  free_hash_tables();
+  free_accumulator_stack();
+}
+
+void choose_front_end() {
+  // Lines of at most 63 characters: the rest of a longer line is read as
+  // the next line.
+  char line[64];
+  for (;;) {
+    if (read_input_line(line, sizeof line) <= 0) return;
+    char word[64] = {};
+    std::sscanf(line, "%63s", word);
+    print_and_log(output_input_echo, "%s\n", word);
+    if (!std::strcmp(word, "uci")) {
+      protocol_mode = 2;
+      uci_loop();
+    } else if (!std::strcmp(word, "xboard")) {
+      protocol_mode = 1;
+      start_xboard();
+      xboard_loop();
+      release_resources();
+      return;
+    } else if (!std::strcmp(word, "console")) {
+      protocol_mode = 0;
+      start_console();
+      console_loop();
+      release_resources();
+      return;
+    } else if (!std::strcmp(word, "quit")) {
+      print_direct("Bye!\n");
+      release_resources();
+      return;
+    }
+  }
+}

@@ -1,0 +1,53 @@
+#include "front/uci_settings.h"
+
+#include "board/keys.h"
+#include "book/bitbases.h"
+#include "book/book.h"
+#include "eval/activity.h"
+#include "eval/material.h"
+#include "eval/pesto.h"
+#include "front/output.h"
+#include "front/settings.h"
+#include "nn/accumulator.h"
+#include "nn/network.h"
+#include "search/tt.h"
+
+uint8_t tables_ready;
+uint8_t hash_tables_sized;
+uint8_t book_settings_changed;
+uint8_t bitbase_settings_changed;
+
+void apply_pending_settings() {
+  if (!tables_ready) {
+    load_material_stats();
+    init_pesto_tables();
+    init_square_distance();
+    load_network();
+    allocate_accumulator_stack();
+    tables_ready = 1;
+  }
+  if (!hash_tables_sized) {
+    size_hash_tables();
+    free_hash_tables();
+    allocate_hash_tables();
+    init_pawn_hash_keys();
+    clear_hash_tables();
+    print_and_log(output_protocol, "info string Hash resized: TT=%dMB ET=%dMB PT=%dMB\n", hash_size_mb,
+                  eval_cache_mb, pawn_hash_mb);
+    hash_tables_sized = 1;
+  }
+  if (book_settings_changed) {
+    close_book();
+    if (own_book_enabled)
+      open_book();
+    else
+      print_and_log(output_protocol, "info string Book disabled\n");
+    book_settings_changed = 0;
+  }
+  if (bitbase_settings_changed) {
+    if (bitbases_loaded) unload_bitbases();
+    bitbase_max_men = detect_bitbase_men();
+    bitbases_loaded = load_bitbases((long long)bitbase_cache_mb * 1048576);
+    bitbase_settings_changed = 0;
+  }
+}

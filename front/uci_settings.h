@@ -1,0 +1,12 @@
+// Settings of the UCI dialect that take effect at the next "isready",
+// "position" or "go": the once-only preparation, hash resizes, the book and
+// the bitbase library.
+#pragma once
+#include <cstdint>
+
+extern uint8_t tables_ready;
+extern uint8_t hash_tables_sized;
+extern uint8_t book_settings_changed;
+extern uint8_t bitbase_settings_changed;
+
+void apply_pending_settings();

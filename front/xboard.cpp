@@ -1,0 +1,365 @@
+#include "front/xboard.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/fen.h"
+#include "board/keys.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/movetext.h"
+#include "book/bitbases.h"
+#include "book/book.h"
+#include "eval/evaluate.h"
+#include "front/bench.h"
+#include "front/command_input.h"
+#include "front/game.h"
+#include "front/output.h"
+#include "front/settings.h"
+#include "platform/platform.h"
+#include "search/driver.h"
+#include "search/ordering.h"
+#include "search/polling.h"
+#include "search/tt.h"
+
+int moves_per_time_control;
+int increment_ms;
+
+void xboard_reset_time_control() {
+  moves_per_time_control = 0;
+  increment_ms = 0;
+}
+
+void xboard_time_rule(int remaining_cs) {
+  int k = 21;
+  if (moves_per_time_control > 0) {
+    const int made = (computer_side == 1 ? game_ply + history_ply_offset + 1 : game_ply + history_ply_offset) / 2;
+    const int left = moves_per_time_control * (made / moves_per_time_control + 1) - made;
+    k = left < 3 ? left + 2 : left + 1;
+  }
+  if (k < 1) k = 1;
+  const long long remaining_ms = (long long)remaining_cs * 10;
+  long long budget = remaining_ms / k + increment_ms;
+  // Never plan more than the clock holds: keep the move overhead and a
+  // margin of a twentieth of the time left (at least 5 ms) in hand.
+  long long margin = remaining_ms / 20;
+  if (margin < 5) margin = 5;
+  const long long cap = remaining_ms - move_overhead_ms - margin;
+  if (budget > cap) budget = cap;
+  if (budget < 1) budget = 1;
+  if (budget > no_time_limit) budget = no_time_limit;
+  time_budget_ms = (int)budget;
+  max_search_depth = 128;
+}
+
+namespace {
+
+// The number after the command word; 0 when there is none.
+int read_number(const char* rest, int* out) {
+  if (!rest) return 0;
+  char* end;
+  const long v = std::strtol(rest, &end, 10);
+  if (end == rest) return 0;
+  *out = v > 1000000000L ? 1000000000 : v < -1000000000L ? -1000000000 : (int)v;
+  return 1;
+}
+
+void print_features() {
+  print_and_log(2,
+                "feature myname=\"%s\" ping=1 setboard=1 usermove=1 debug=1 sigint=0 sigterm=0 playother=1 "
+                "colors=0 draw=0 reuse=0\n",
+                "Velmora");
+  print_and_log(2, "feature option=\"Hash_Size -spin %d 8 1024\"\n", hash_size_mb);
+  print_and_log(2, "feature option=\"Use_NNUE -check %d\"\n", use_nn ? 1 : 0);
+  print_and_log(2, "feature option=\"OwnBook -check %d\"\n", own_book_enabled ? 1 : 0);
+  print_and_log(2, "feature option=\"Book_File -file %s\"\n", book_path);
+  print_and_log(2, "feature option=\"EGBB_Path -file %s\"\n", bitbase_dir);
+  print_and_log(2, "feature option=\"Move_Overhead -spin %d 0 5000\"\n", move_overhead_ms);
+  print_and_log(2, "feature option=\"Clear_Hash -button\"\n");
+  print_and_log(2, "feature egt=\"scorpio\"\n");
+  print_and_log(2, "feature done=1\n");
+}
+
+void resize_hash(int size) {
+  hash_size_mb = size;
+  size_hash_tables();
+  free_hash_tables();
+  allocate_hash_tables();
+  init_pawn_hash_keys();
+  clear_hash_tables();
+  print_direct("# Table Hash Size %d Mb.\n", hash_size_mb);
+  print_direct("# Eval Hash Size %d Mb.\n", eval_cache_mb);
+  print_direct("# Pawn Hash Size %d Mb.\n", pawn_hash_mb);
+}
+
+void load_bitbases_from(const char* path) {
+  set_path_setting(bitbase_dir, path);
+  bitbase_max_men = detect_bitbase_men();
+  bitbases_loaded = load_bitbases((long long)bitbase_cache_mb * 1048576);
+}
+
+void handle_option(const char* text) {
+  int n;
+  char value[256];
+  if (std::sscanf(text, "Hash_Size=%d", &n) == 1) {
+    if (n != hash_size_mb) resize_hash(n < 8 ? 8 : n > 1024 ? 1024 : n);
+  } else if (std::sscanf(text, "Use_NNUE=%d", &n) == 1) {
+    set_evaluation_mode(n);
+    print_and_log(2, n ? "# VELMORA NN eval will be used\n" : "# VELMORA HCE eval will be used\n");
+  } else if (std::sscanf(text, "OwnBook=%d", &n) == 1) {
+    own_book_enabled = n;
+    if (n) {
+      close_book();
+      open_book();
+    }
+  } else if (std::sscanf(text, "Book_File=%255s", value) == 1) {
+    char cut[path_setting_size];
+    set_path_setting(cut, value);
+    if (std::strcmp(cut, book_path)) {
+      close_book();
+      set_path_setting(book_path, value);
+      open_book();
+    }
+  } else if (std::sscanf(text, "EGBB_Path=%255s", value) == 1) {
+    if (!bitbases_loaded) load_bitbases_from(value);
+  } else if (std::sscanf(text, "Move_Overhead=%d", &n) == 1) {
+    move_overhead_ms = n;
+  } else if (!std::strncmp(text, "Clear_Hash", 10) && (text[10] == '\0' || (text[10] == '=' && text[11]))) {
+    clear_hash_tables();
+  }
+}
+
+void handle_egtpath(const char* text) {
+  char path[64];
+  if (bitbases_loaded) return;
+  if (std::sscanf(text, "scorpio=%63[^ \t\r\n]", path) == 1 || std::sscanf(text, "scorpio %63[^ \t\r\n]", path) == 1)
+    load_bitbases_from(path);
+}
+
+void handle_usermove(const char* line) {
+  const char* p = line + 8;
+  while (*p == ' ' || *p == '\t') ++p;
+  char text[6] = {};
+  int n = 0;
+  for (; *p && n < 5; ++p) {
+    const bool alnum = (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9');
+    if (!alnum) {
+      if (n > 0) break;
+      continue;
+    }
+    text[n++] = *p;
+  }
+  if (n < 4) {
+    print_and_log(2, "Illegal move: %s\n", text);
+    return;
+  }
+  rebase_history();
+  const int index = parse_move_text(text);
+  if (index < 0) {
+    print_and_log(2, "Illegal move: %s\n", text);
+  } else if (!apply_move(move_stack[index].move)) {
+    print_and_log(2, "Illegal move (King is in check): %s\n", text);
+  } else {
+    ++game_move_counter;
+    report_game_result();
+  }
+}
+
+void hint_search() {
+  const int saved_budget = time_budget_ms, saved_depth = max_search_depth;
+  time_budget_ms = 1000;
+  max_search_depth = 128;
+  search_mode = 1;
+  post_thinking = 0;
+  find_best_move();
+  post_thinking = 1;
+  if (pv_table[0][0] != no_move) {
+    format_move_text(pv_table[0][0]);
+    print_and_log(2, "Hint: %s\n", move_text_buffer);
+  }
+  time_budget_ms = saved_budget;
+  max_search_depth = saved_depth;
+  search_mode = 0;
+}
+
+void analyze() {
+  time_budget_ms = no_time_limit;
+  max_search_depth = 128;
+  close_book();
+  search_mode = 3;
+  print_and_log(2, "# analyzing\n");
+  rebase_history();
+  find_best_move();
+  computer_side = colour_empty;
+  open_book();
+  search_mode = 0;
+}
+
+void set_side(int side) {
+  side_to_move = side;
+  side_not_to_move = side ^ 1;
+  computer_side = side ^ 1;
+  // The key follows the side (and loses the e.p. square, which belongs to
+  // the other side's move), so the tables never answer for the wrong side.
+  ep_square = -1;
+  hash_key = compute_position_key();
+}
+
+void engine_move() {
+  rebase_history();
+  search_mode = 1;
+  find_best_move();
+  search_mode = 0;
+  // A command read during the think that changes the game ("force",
+  // "new", "setboard", "undo", ...) makes the search's move stale.
+  if (pending_command_has(game_changing_words)) return;
+  const packed_move best = pv_table[0][0];
+  if (best == no_move) {
+    computer_side = colour_empty;
+    return;
+  }
+  format_move_text(best);
+  print_and_log(2, "move %s\n", move_text_buffer);
+  apply_move(best);
+  ++game_move_counter;
+  report_game_result();
+  ponder_now = 1;
+}
+
+void ponder() {
+  const int saved_budget = time_budget_ms, saved_depth = max_search_depth;
+  time_budget_ms = no_time_limit;
+  max_search_depth = 128;
+  search_mode = 2;
+  rebase_history();
+  find_best_move();
+  ponder_now = 0;
+  if (ponder_time_received) {
+    xboard_time_rule(ponder_time_cs);
+    ponder_time_received = 0;
+  } else {
+    time_budget_ms = saved_budget;
+    max_search_depth = saved_depth;
+  }
+  search_mode = 0;
+}
+
+}  // namespace
+
+void xboard_command(char* line) {
+  char word[32];
+  const char* rest = first_word(line, word, sizeof word);
+  if (!rest) return;
+  print_and_log(output_input_echo, "%s\n", line);
+  int n;
+  if (!std::strncmp(line, "usermove", 8)) {
+    handle_usermove(line);
+  } else if (!std::strcmp(word, "xboard") || !std::strcmp(word, "accepted") || !std::strcmp(word, "rejected") ||
+             !std::strcmp(word, "draw") || !std::strcmp(word, "otim") || !std::strcmp(word, "random") ||
+             !std::strcmp(word, "?") || !std::strcmp(word, "bk") || !std::strcmp(word, "name") ||
+             !std::strcmp(word, "computer") || !std::strcmp(word, "ics") || !std::strcmp(word, "rating")) {
+  } else if (!std::strcmp(word, "protover")) {
+    print_features();
+  } else if (!std::strcmp(word, "ping")) {
+    if (read_number(rest, &n))
+      print_and_log(2, "pong %d\n", n);
+    else
+      print_and_log(2, "Error (ping needs a number): %s\n", line);
+  } else if (!std::strcmp(word, "new")) {
+    set_position_from_fen(start_position_fen);
+    computer_side = side_not_to_move;
+  } else if (!std::strcmp(word, "force")) {
+    computer_side = colour_empty;
+  } else if (!std::strcmp(word, "go")) {
+    computer_side = side_to_move;
+  } else if (!std::strcmp(word, "playother")) {
+    computer_side = side_not_to_move;
+  } else if (!std::strcmp(word, "setboard")) {
+    const char* fen = std::strchr(line, ' ');
+    if (fen) {
+      while (*fen == ' ') ++fen;
+      set_position_from_fen(fen);
+    }
+  } else if (!std::strcmp(word, "undo")) {
+    // Never past the position that was set up.
+    if (game_ply > history_start_ply) undo_move();
+  } else if (!std::strcmp(word, "remove")) {
+    if (game_ply - 2 >= history_start_ply) {
+      undo_move();
+      undo_move();
+    }
+  } else if (!std::strcmp(word, "result")) {
+    report_game_result();
+    computer_side = colour_empty;
+  } else if (!std::strcmp(word, ".")) {
+    print_and_log(2, "stat01: 0 0 0 0 0 a1a1\n");
+  } else if (!std::strcmp(word, "exit")) {
+    computer_side = colour_empty;
+  } else if (!std::strcmp(word, "edit")) {
+    edit_board_xboard(read_input_line);
+  } else if (!std::strcmp(word, "white")) {
+    set_side(colour_white);
+  } else if (!std::strcmp(word, "black")) {
+    set_side(colour_black);
+  } else if (!std::strcmp(word, "hint")) {
+    hint_search();
+  } else if (!std::strcmp(word, "time")) {
+    if (read_number(rest, &n)) xboard_time_rule(n);
+  } else if (!std::strcmp(word, "level")) {
+    int mps;
+    char base[64];
+    float inc;
+    if (std::sscanf(rest, " %d %63s %f", &mps, base, &inc) == 3) {
+      moves_per_time_control = mps < 0 ? 0 : mps;
+      increment_ms = inc <= 0 ? 0 : inc > 3600.0f ? 3600000 : (int)(inc * 1000.0f);
+    }
+  } else if (!std::strcmp(word, "st")) {
+    if (read_number(rest, &n) && n > 0) {
+      time_budget_ms = n > 33554 ? no_time_limit : n * 1000;
+      max_search_depth = 128;
+    }
+  } else if (!std::strcmp(word, "sd")) {
+    if (read_number(rest, &n)) {
+      max_search_depth = n > 128 ? 128 : n;
+      time_budget_ms = no_time_limit;
+    }
+  } else if (!std::strcmp(word, "analyze")) {
+    analyze();
+  } else if (!std::strcmp(word, "post")) {
+    post_thinking = 1;
+  } else if (!std::strcmp(word, "nopost")) {
+    post_thinking = 0;
+  } else if (!std::strcmp(word, "hard")) {
+    ponder_allowed = 1;
+  } else if (!std::strcmp(word, "easy")) {
+    ponder_allowed = 0;
+  } else if (!std::strcmp(word, "egtpath")) {
+    handle_egtpath(*rest == ' ' ? rest + 1 : rest);
+  } else if (!std::strcmp(word, "option")) {
+    handle_option(*rest == ' ' ? rest + 1 : rest);
+  } else if (!std::strcmp(word, "quit")) {
+    print_and_log(2, "# Bye\n");
+    std::exit(0);
+  } else {
+    print_and_log(2, "Error (unknown command): %s\n", word);
+  }
+}
+
+void xboard_loop() {
+  char line[command_line_size];
+  for (;;) {
+    std::fflush(stdout);
+    const bool waiting = pending_command_ready > 0 || input_waiting();
+    if (side_to_move == computer_side && !waiting) {
+      engine_move();
+      continue;
+    }
+    if (side_to_move != computer_side && ponder_allowed && ponder_now && !waiting) {
+      ponder();
+      continue;
+    }
+    if (!take_pending_command(line) && !read_command_line(line)) return;
+    xboard_command(line);
+  }
+}
