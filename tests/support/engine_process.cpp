@@ -1,0 +1,156 @@
+#include "tests/support/engine_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+#ifndef VELMORA_BINARY_DIR
+#define VELMORA_BINARY_DIR "."
+#endif
+
+std::string velmora_program() { return std::string(VELMORA_BINARY_DIR) + "/velmora"; }
+
+std::string make_temp_dir() {
+  char path[] = "/tmp/velmora_test_XXXXXX";
+  if (!mkdtemp(path)) return "/tmp";
+  return path;
+}
+
+engine_process::engine_process(const std::vector<std::string>& args, const std::string& cwd,
+                               const std::string& program) {
+  signal(SIGPIPE, SIG_IGN);
+  int in_pipe[2], out_pipe[2];
+  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) return;
+  const std::string path = program.empty() ? velmora_program() : program;
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(in_pipe[0], 0);
+    dup2(out_pipe[1], 1);
+    close(in_pipe[0]);
+    close(in_pipe[1]);
+    close(out_pipe[0]);
+    close(out_pipe[1]);
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(path.c_str()));
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(path.c_str(), argv.data());
+    _exit(127);
+  }
+  close(in_pipe[0]);
+  close(out_pipe[1]);
+  to_child_ = in_pipe[1];
+  from_child_ = out_pipe[0];
+}
+
+engine_process::~engine_process() {
+  if (to_child_ >= 0) close(to_child_);
+  if (from_child_ >= 0) close(from_child_);
+  if (pid_ > 0 && status_ == -3) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+void engine_process::write(const std::string& text) {
+  if (to_child_ < 0) return;
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(to_child_, text.data() + done, text.size() - done);
+    if (n <= 0) return;
+    done += (size_t)n;
+  }
+}
+
+void engine_process::close_input() {
+  if (to_child_ >= 0) close(to_child_);
+  to_child_ = -1;
+}
+
+bool engine_process::read_line(std::string& line, int safety_seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(safety_seconds);
+  for (;;) {
+    const size_t nl = buffer_.find('\n');
+    if (nl != std::string::npos) {
+      line = buffer_.substr(0, nl);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      buffer_.erase(0, nl + 1);
+      return true;
+    }
+    if (eof_) {
+      if (buffer_.empty()) return false;
+      line = buffer_;
+      buffer_.clear();
+      return true;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p = {from_child_, POLLIN, 0};
+    const int r = poll(&p, 1, (int)left.count());
+    if (r <= 0) continue;
+    char chunk[4096];
+    const ssize_t n = ::read(from_child_, chunk, sizeof chunk);
+    if (n <= 0)
+      eof_ = true;
+    else
+      buffer_.append(chunk, (size_t)n);
+  }
+}
+
+bool engine_process::read_until(const std::string& prefix, std::string* found, std::vector<std::string>* seen,
+                                int safety_seconds) {
+  std::string line;
+  while (read_line(line, safety_seconds)) {
+    if (seen) seen->push_back(line);
+    if (line.rfind(prefix, 0) == 0) {
+      if (found) *found = line;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> engine_process::read_all(int safety_seconds) {
+  std::vector<std::string> lines;
+  std::string line;
+  while (read_line(line, safety_seconds)) lines.push_back(line);
+  return lines;
+}
+
+int engine_process::wait_exit(int safety_seconds) {
+  if (status_ != -3) return status_;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(safety_seconds);
+  for (;;) {
+    int status;
+    const pid_t r = waitpid(pid_, &status, WNOHANG);
+    if (r == pid_) {
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      return status_;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      status_ = -2;
+      return status_;
+    }
+    usleep(2000);
+  }
+}
+
+bool engine_process::running() {
+  if (status_ != -3) return false;
+  int status;
+  const pid_t r = waitpid(pid_, &status, WNOHANG);
+  if (r == pid_) {
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,50 @@
+// Drives the real velmora program over pipes, as an interface does.
+#pragma once
+#include <string>
+#include <vector>
+
+class engine_process {
+ public:
+  // Starts the program with the given arguments in the working directory
+  // (an empty string keeps the test's own).
+  explicit engine_process(const std::vector<std::string>& args = {}, const std::string& cwd = "",
+                          const std::string& program = "");
+  ~engine_process();
+  engine_process(const engine_process&) = delete;
+  engine_process& operator=(const engine_process&) = delete;
+
+  // Writes text as it is (add "\n" yourself); send() adds the line end.
+  void write(const std::string& text);
+  void send(const std::string& line) { write(line + "\n"); }
+  // Closes the program's standard input (end of input).
+  void close_input();
+
+  // The next output line without its line end; false at end of output or
+  // when nothing came within the safety limit (a hung engine fails the
+  // test instead of hanging it).
+  bool read_line(std::string& line, int safety_seconds = 120);
+  // Reads lines until one starts with prefix; every line read is kept in
+  // seen (when given). False when output ends first.
+  bool read_until(const std::string& prefix, std::string* found = nullptr, std::vector<std::string>* seen = nullptr,
+                  int safety_seconds = 120);
+  // Everything up to the end of output.
+  std::vector<std::string> read_all(int safety_seconds = 120);
+  // Waits for the program to end; its exit status, or -1 when it was ended
+  // by a signal (-2 when it did not end within the safety limit and was killed).
+  int wait_exit(int safety_seconds = 120);
+  bool running();
+  int pid() const { return pid_; }
+
+ private:
+  int pid_ = -1;
+  int to_child_ = -1;
+  int from_child_ = -1;
+  std::string buffer_;
+  bool eof_ = false;
+  int status_ = -3;
+};
+
+// Path of the velmora program of this build.
+std::string velmora_program();
+// A fresh empty directory under /tmp for one test.
+std::string make_temp_dir();
