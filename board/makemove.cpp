@@ -272,8 +272,20 @@ static int apply_move_impl(packed_move move) {
 
   hash_key = key ^ pk[s][arrived][to] ^ zobrist_keys.side_key;
   push_accumulator();
-  if (flags & (move_castle | move_en_passant | move_promotion)) {
-    refresh_accumulator();
+  if (flags & move_castle) {
+    int rook_from, rook_to;
+    castle_rook_squares(to, rook_from, rook_to);
+    const piece_on_square removed[2] = {{piece_king, s, from}, {piece_rook, s, rook_from}};
+    const piece_on_square added[2] = {{piece_king, s, to}, {piece_rook, s, rook_to}};
+    update_accumulator_pieces(removed, 2, added, 2);
+  } else if (flags & move_en_passant) {
+    const piece_on_square removed[2] = {{piece_pawn, s, from}, {piece_pawn, x, s == colour_white ? to + 8 : to - 8}};
+    const piece_on_square added[1] = {{piece_pawn, s, to}};
+    update_accumulator_pieces(removed, 2, added, 1);
+  } else if (flags & move_promotion) {
+    const piece_on_square removed[2] = {{piece_pawn, s, from}, {captured, x, to}};
+    const piece_on_square added[1] = {{promotion, s, to}};
+    update_accumulator_pieces(removed, captured == piece_empty ? 1 : 2, added, 1);
   } else {
     const piece_on_square moved = {mover, s, from};
     const piece_on_square target = {captured, captured == piece_empty ? colour_empty : x, to};

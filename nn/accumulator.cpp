@@ -43,6 +43,14 @@ void half_capture(int16_t* __restrict dst, const int16_t* __restrict src,
     dst[i] = (int16_t)(src[i] - captured[i] - from[i] + to[i]);
 }
 
+// dst = src - s0 - s1 + a0 + a1.
+void half_change(int16_t* __restrict dst, const int16_t* __restrict src, const int16_t* __restrict s0,
+                 const int16_t* __restrict s1, const int16_t* __restrict a0, const int16_t* __restrict a1) {
+  for (int i = 0; i < nn_hidden; ++i) dst[i] = (int16_t)(src[i] - s0[i] - s1[i] + a0[i] + a1[i]);
+}
+
+alignas(64) const int16_t zero_row[nn_hidden] = {};
+
 // dst = base + a + b.
 void half_set_sum2(int16_t* __restrict dst, const int16_t* __restrict base,
                    const int16_t* __restrict a, const int16_t* __restrict b) {
@@ -194,4 +202,28 @@ void update_accumulator(const piece_on_square* moved, const piece_on_square* tar
     half_move(acc->v[0], previous->v[0], w0_row(from_white_view), w0_row(to_white_view));
     half_move(acc->v[1], previous->v[1], w0_row(from_black_view), w0_row(to_black_view));
   }
+}
+
+void update_accumulator_pieces(const piece_on_square* removed, int removed_count, const piece_on_square* added,
+                               int added_count) {
+  nn_accumulator* acc = current_accumulator;
+  if (acc == nullptr) return;
+  if (acc == accumulator_stack || acc == top_entry() || removed_count > 2 || added_count > 2) {
+    refresh_accumulator();
+    return;
+  }
+  const nn_accumulator* previous = acc - 1;
+  const int16_t* rows[2][4];
+  for (int half = 0; half < 2; ++half)
+    for (int k = 0; k < 4; ++k) rows[half][k] = zero_row;
+  for (int k = 0; k < removed_count; ++k) {
+    rows[0][k] = w0_row(feature_row_white_view(removed[k].type, removed[k].colour, removed[k].square));
+    rows[1][k] = w0_row(feature_row_black_view(removed[k].type, removed[k].colour, removed[k].square));
+  }
+  for (int k = 0; k < added_count; ++k) {
+    rows[0][2 + k] = w0_row(feature_row_white_view(added[k].type, added[k].colour, added[k].square));
+    rows[1][2 + k] = w0_row(feature_row_black_view(added[k].type, added[k].colour, added[k].square));
+  }
+  for (int half = 0; half < 2; ++half)
+    half_change(acc->v[half], previous->v[half], rows[half][0], rows[half][1], rows[half][2], rows[half][3]);
 }

@@ -30,3 +30,8 @@ void push_accumulator();
 void pop_accumulator();
 void refresh_accumulator();
 void update_accumulator(const piece_on_square* moved, const piece_on_square* target);
+// Computes the current entry from the one below for a move that removes
+// and adds up to two pieces each (castling, en passant, promotions): the
+// same sums a refresh gives, since the lanes wrap modulo 2^16.
+void update_accumulator_pieces(const piece_on_square* removed, int removed_count, const piece_on_square* added,
+                               int added_count);

@@ -362,26 +362,40 @@ TEST_F(NetworkLibraryHost, UnalignedBuffersGiveTheSameResults) {
 // Arguments outside their ranges are ignored: nothing is read or written
 // outside the image and the caller's buffer.
 TEST_F(NetworkLibraryHost, ArgumentsOutOfRangeChangeNothing) {
-  nn_accumulator acc, before;
-  fill_near_limits(acc);
-  before = acc;
+  nn_accumulator before;
+  fill_near_limits(before);
   struct piece {
     int type, colour, square;
   };
-  const piece bad[] = {{-1, 0, 0}, {6, 0, 0}, {0, -1, 0}, {0, 2, 0}, {0, 0, -1}, {0, 0, 64}, {1 << 20, 0, 0}};
+  const piece bad[] = {{-1, 0, 0}, {6, 0, 0}, {0, -1, 0}, {0, 2, 0}, {0, 0, -1}, {0, 0, 64}, {5, 1, 64}, {1 << 20, 0, 0}};
   for (const piece& p : bad) {
+    SCOPED_TRACE(testing::Message() << "type " << p.type << " colour " << p.colour << " square " << p.square);
+    nn_accumulator acc = before;
     lib.add(&acc, p.type, p.colour, p.square);
+    EXPECT_TRUE(same_bytes(acc, before)) << "add";
     lib.del(&acc, p.type, p.colour, p.square);
+    EXPECT_TRUE(same_bytes(acc, before)) << "del";
     lib.mov(&acc, p.type, p.colour, p.square, 5);
+    EXPECT_TRUE(same_bytes(acc, before)) << "mov from";
     lib.mov(&acc, p.type, p.colour, 5, p.square);
+    EXPECT_TRUE(same_bytes(acc, before)) << "mov to";
   }
-  EXPECT_TRUE(same_bytes(acc, before));
   lib.add(nullptr, 0, 0, 0);
+  lib.del(nullptr, 0, 0, 0);
+  lib.mov(nullptr, 0, 0, 0, 1);
   lib.init(nullptr);
   EXPECT_EQ(lib.update_all(nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(lib.evaluate(nullptr, 0), 0);
-  EXPECT_EQ(lib.evaluate(&acc, 2), 0);
-  EXPECT_EQ(lib.evaluate(&acc, -1), 0);
+
+  // A side other than 0 or 1 would read the neighbours of the buffer; here
+  // they hold an accumulator that scores, and the answer is still 0.
+  nn_accumulator block[3];
+  for (auto& half : block[0].v)
+    for (auto& lane : half) lane = 60;
+  block[1] = block[2] = block[0];
+  ASSERT_NE(lib.evaluate(&block[0], 0), 0);
+  memset(&block[1], 0, sizeof block[1]);
+  for (int side : {-1, 2, 3, 1 << 30}) EXPECT_EQ(lib.evaluate(&block[1], side), 0) << side;
 }
 
 // The library is self-contained: its image is not the engine's, so a load
