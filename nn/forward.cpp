@@ -8,10 +8,12 @@
 #include <immintrin.h>
 #endif
 
-// Host programs may pass unaligned buffers, so halves are reached through
-// plain int16 pointers rather than the aligned accumulator type.
-static inline const int16_t* half_of(const nn_accumulator* acc, int half) {
-  return reinterpret_cast<const int16_t*>(reinterpret_cast<const unsigned char*>(acc) + half * nn_hidden * 2);
+// Host programs may pass buffers of any alignment, so halves are reached
+// through int16 lanes declared as byte-aligned rather than through the
+// aligned accumulator type.
+typedef int16_t unaligned_lane __attribute__((aligned(1)));
+static inline const unaligned_lane* half_of(const nn_accumulator* acc, int half) {
+  return reinterpret_cast<const unaligned_lane*>(reinterpret_cast<const unsigned char*>(acc) + half * nn_hidden * 2);
 }
 
 static inline int output_layer(const int* hidden_sum) {
@@ -22,8 +24,8 @@ static inline int output_layer(const int* hidden_sum) {
 
 int nn_evaluate_scalar(const nn_accumulator* acc, int side) {
   uint8_t x[2 * nn_hidden];
-  const int16_t* own = half_of(acc, side);
-  const int16_t* other = half_of(acc, 1 - side);
+  const unaligned_lane* own = half_of(acc, side);
+  const unaligned_lane* other = half_of(acc, 1 - side);
   for (int k = 0; k < nn_hidden; ++k) {
     const int a = own[k], b = other[k];
     x[k] = (uint8_t)(a < 0 ? 0 : a > 127 ? 127 : a);
@@ -40,35 +42,39 @@ int nn_evaluate_scalar(const nn_accumulator* acc, int side) {
 }
 
 #if defined(__SSE4_1__)
-// Products widened to 32 bits: unsigned inputs and signed weights both
-// extended to 16 bits, multiplied and added in pairs by madd.
+// Products widened to 32 bits: the clipped inputs are widened to 16 bits
+// once, each row's signed weights as they are read, and madd multiplies and
+// adds them in pairs in 32 bits. Four rows share each load of the inputs.
 int nn_evaluate_sse41(const nn_accumulator* acc, int side) {
-  alignas(16) uint8_t x[2 * nn_hidden];
+  alignas(16) int16_t x[2 * nn_hidden];
   const __m128i zero = _mm_setzero_si128();
+  const __m128i top = _mm_set1_epi16(127);
   for (int half = 0; half < 2; ++half) {
-    const int16_t* in = half_of(acc, half == 0 ? side : 1 - side);
-    uint8_t* out = x + half * nn_hidden;
-    for (int k = 0; k < nn_hidden; k += 16) {
+    const unaligned_lane* in = half_of(acc, half == 0 ? side : 1 - side);
+    int16_t* out = x + half * nn_hidden;
+    for (int k = 0; k < nn_hidden; k += 8) {
       const __m128i a = _mm_loadu_si128((const __m128i*)(in + k));
-      const __m128i b = _mm_loadu_si128((const __m128i*)(in + k + 8));
-      _mm_store_si128((__m128i*)(out + k), _mm_max_epi8(_mm_packs_epi16(a, b), zero));
+      _mm_store_si128((__m128i*)(out + k), _mm_min_epi16(_mm_max_epi16(a, zero), top));
     }
   }
   int sums[nn_layer2];
-  for (int i = 0; i < nn_layer2; ++i) {
-    const int8_t* w = network_image.W1[i];
-    __m128i total = _mm_setzero_si128();
+  for (int i = 0; i < nn_layer2; i += 4) {
+    __m128i t[4] = {zero, zero, zero, zero};
     for (int k = 0; k < 2 * nn_hidden; k += 16) {
-      const __m128i xv = _mm_load_si128((const __m128i*)(x + k));
-      const __m128i wv = _mm_loadu_si128((const __m128i*)(w + k));
-      const __m128i x_lo = _mm_cvtepu8_epi16(xv), x_hi = _mm_cvtepu8_epi16(_mm_srli_si128(xv, 8));
-      const __m128i w_lo = _mm_cvtepi8_epi16(wv), w_hi = _mm_cvtepi8_epi16(_mm_srli_si128(wv, 8));
-      total = _mm_add_epi32(total, _mm_madd_epi16(x_lo, w_lo));
-      total = _mm_add_epi32(total, _mm_madd_epi16(x_hi, w_hi));
+      const __m128i x_lo = _mm_load_si128((const __m128i*)(x + k));
+      const __m128i x_hi = _mm_load_si128((const __m128i*)(x + k + 8));
+      for (int r = 0; r < 4; ++r) {
+        const int8_t* w = network_image.W1[i + r] + k;
+        const __m128i w_lo = _mm_cvtepi8_epi16(_mm_loadl_epi64((const __m128i*)w));
+        const __m128i w_hi = _mm_cvtepi8_epi16(_mm_loadl_epi64((const __m128i*)(w + 8)));
+        t[r] = _mm_add_epi32(t[r], _mm_add_epi32(_mm_madd_epi16(x_lo, w_lo), _mm_madd_epi16(x_hi, w_hi)));
+      }
     }
-    total = _mm_add_epi32(total, _mm_shuffle_epi32(total, 0x4E));
-    total = _mm_add_epi32(total, _mm_shuffle_epi32(total, 0xB1));
-    sums[i] = 64 * network_image.B1[i] + _mm_cvtsi128_si32(total);
+    for (int r = 0; r < 4; ++r) {
+      __m128i total = _mm_add_epi32(t[r], _mm_shuffle_epi32(t[r], 0x4E));
+      total = _mm_add_epi32(total, _mm_shuffle_epi32(total, 0xB1));
+      sums[i + r] = 64 * network_image.B1[i + r] + _mm_cvtsi128_si32(total);
+    }
   }
   return output_layer(sums);
 }
@@ -77,30 +83,24 @@ int nn_evaluate_sse41(const nn_accumulator* acc, int side) {
 #if defined(__AVX2__)
 // Unsigned inputs times signed weights added in pairs within 16 bits
 // (maddubs); a pair never exceeds 127 x 128 x 2 = 32,512, so nothing
-// saturates. The pairs are then widened to 32 bits by madd with ones.
-// Blocks of 32 inputs that the clipping left all zero are skipped.
+// saturates. The pairs are then widened to 32 bits by madd with ones. Four
+// rows share each load of the inputs. Every block of inputs is multiplied,
+// zero or not: testing blocks for zero costs more than the rare all-zero
+// block saves.
 int nn_evaluate_avx2(const nn_accumulator* acc, int side) {
   alignas(32) uint8_t x[2 * nn_hidden];
-  uint32_t nonzero[2 * nn_hidden / 32 / 32 + 1] = {};
   const __m256i zero = _mm256_setzero_si256();
   for (int half = 0; half < 2; ++half) {
-    const int16_t* in = half_of(acc, half == 0 ? side : 1 - side);
+    const unaligned_lane* in = half_of(acc, half == 0 ? side : 1 - side);
     uint8_t* out = x + half * nn_hidden;
     for (int k = 0; k < nn_hidden; k += 32) {
       const __m256i a = _mm256_loadu_si256((const __m256i*)(in + k));
       const __m256i b = _mm256_loadu_si256((const __m256i*)(in + k + 16));
       // packs works within 128-bit lanes; the permute restores input order.
-      __m256i p = _mm256_max_epi8(_mm256_packs_epi16(a, b), zero);
-      p = _mm256_permute4x64_epi64(p, 0xD8);
-      _mm256_store_si256((__m256i*)(out + k), p);
-      const int block = (half * nn_hidden + k) / 32;
-      if (!_mm256_testz_si256(p, p)) nonzero[block / 32] |= 1u << (block % 32);
+      const __m256i p = _mm256_max_epi8(_mm256_packs_epi16(a, b), zero);
+      _mm256_store_si256((__m256i*)(out + k), _mm256_permute4x64_epi64(p, 0xD8));
     }
   }
-  int blocks[2 * nn_hidden / 32];
-  int count = 0;
-  for (int word = 0; word < 2; ++word)
-    for (uint32_t bits = nonzero[word]; bits; bits &= bits - 1) blocks[count++] = word * 32 + __builtin_ctz(bits);
 
   const __m256i ones = _mm256_set1_epi16(1);
   int sums[nn_layer2];
@@ -110,8 +110,7 @@ int nn_evaluate_avx2(const nn_accumulator* acc, int side) {
     const int8_t* w1 = network_image.W1[i + 1];
     const int8_t* w2 = network_image.W1[i + 2];
     const int8_t* w3 = network_image.W1[i + 3];
-    for (int b = 0; b < count; ++b) {
-      const int k = blocks[b] * 32;
+    for (int k = 0; k < 2 * nn_hidden; k += 32) {
       const __m256i xv = _mm256_load_si256((const __m256i*)(x + k));
       t0 = _mm256_add_epi32(t0, _mm256_madd_epi16(_mm256_maddubs_epi16(xv, _mm256_loadu_si256((const __m256i*)(w0 + k))), ones));
       t1 = _mm256_add_epi32(t1, _mm256_madd_epi16(_mm256_maddubs_epi16(xv, _mm256_loadu_si256((const __m256i*)(w1 + k))), ones));

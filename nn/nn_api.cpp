@@ -19,16 +19,18 @@ inline bool valid_piece(int type, int colour, int square) {
   return type >= 0 && type < 6 && colour >= 0 && colour < 2 && square >= 0 && square < 64;
 }
 
-// The caller's buffer need not be aligned: go through int16 pointers only.
-inline int16_t* half_of(nn_accumulator* acc, int half) {
-  return reinterpret_cast<int16_t*>(reinterpret_cast<unsigned char*>(acc) + half * nn_hidden * 2);
+// The caller's buffer may have any alignment: its lanes are reached as
+// byte-aligned int16 only.
+typedef int16_t unaligned_lane __attribute__((aligned(1)));
+inline unaligned_lane* half_of(nn_accumulator* acc, int half) {
+  return reinterpret_cast<unaligned_lane*>(reinterpret_cast<unsigned char*>(acc) + half * nn_hidden * 2);
 }
 
 void apply_rows(nn_accumulator* acc, int type, int colour, int square, int sign) {
   const int16_t* a = network_image.W0[row_white_view(type, colour, square)];
   const int16_t* b = network_image.W0[row_black_view(type, colour, square)];
-  int16_t* h0 = half_of(acc, 0);
-  int16_t* h1 = half_of(acc, 1);
+  unaligned_lane* h0 = half_of(acc, 0);
+  unaligned_lane* h1 = half_of(acc, 1);
   for (int i = 0; i < nn_hidden; ++i) h0[i] = (int16_t)(h0[i] + sign * a[i]);
   for (int i = 0; i < nn_hidden; ++i) h1[i] = (int16_t)(h1[i] + sign * b[i]);
 }

@@ -1,7 +1,10 @@
 /* The network evaluator's exported interface, usable from C and C++.
  * Squares 0..63 with a1 = 0, h1 = 7, h8 = 63; colours 0 white, 1 black;
  * piece types 0 pawn .. 5 king. An accumulator is any 4,096-byte buffer
- * (int16 [2][1024], white's view first), no alignment needed. */
+ * (int16 [2][1024], white's view first), no alignment needed. A type,
+ * colour or square out of range, or a null accumulator, leaves the
+ * accumulator as it is; nn_evaluate answers 0 for a null accumulator or a
+ * side other than 0 or 1. */
 #ifndef VELMORA_NN_API_H
 #define VELMORA_NN_API_H
 

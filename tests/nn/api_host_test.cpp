@@ -3,6 +3,7 @@
 // pieces and bitboards, and scores equal to the engine's own evaluation.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -348,7 +349,7 @@ TEST_F(NetworkLibraryHost, UnalignedBuffersGiveTheSameResults) {
   uint64_t boards[2][6];
   position_bitboards(boards);
   alignas(64) unsigned char storage[sizeof(nn_accumulator) + 64];
-  for (size_t offset : {2u, 6u, 18u, 34u}) {
+  for (size_t offset : {1u, 2u, 7u, 18u, 33u}) {
     nn_accumulator* acc = reinterpret_cast<nn_accumulator*>(storage + offset);
     lib.update_all(acc, boards[0], boards[1]);
     EXPECT_EQ(memcmp(storage + offset, current_accumulator, sizeof(nn_accumulator)), 0) << offset;
@@ -418,8 +419,9 @@ TEST_F(NetworkLibraryHost, LibraryKeepsItsOwnImage) {
 // nothing is loaded before nn_load, loads the network file and scores the
 // positions it is given.
 TEST_F(NetworkLibraryHost, HostProgramInCAgreesWithTheEngine) {
-  const std::string input = testing::TempDir() + "velmora_host_positions.txt";
-  const std::string output = testing::TempDir() + "velmora_host_scores.txt";
+  const std::string tag = std::to_string(getpid());
+  const std::string input = testing::TempDir() + "velmora_host_positions_" + tag + ".txt";
+  const std::string output = testing::TempDir() + "velmora_host_scores_" + tag + ".txt";
   std::vector<int> expected;
   {
     std::ofstream out(input);

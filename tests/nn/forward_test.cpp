@@ -268,7 +268,7 @@ TEST_F(ForwardPassTest, UnalignedAccumulatorGivesTheSameScore) {
   fill_accumulator(acc, 4, state);
   const int expected = reference_forward(acc, 0);
   alignas(64) unsigned char storage[sizeof(nn_accumulator) + 64];
-  for (size_t offset : {2u, 14u, 30u, 46u}) {
+  for (size_t offset : {1u, 2u, 15u, 30u, 47u}) {
     memcpy(storage + offset, &acc, sizeof acc);
     const nn_accumulator* moved = reinterpret_cast<const nn_accumulator*>(storage + offset);
     for (const form& f : forms) EXPECT_EQ(f.evaluate(moved, 0), expected) << f.name << " offset " << offset;
