@@ -13,6 +13,8 @@
 //   --scale X          sigmoid scale in internal units (default 400)
 //   --resume FILE      continue from a checkpoint (parameters and Adam state)
 //   --init-from IMAGE  start from an existing network image
+//   --quantised-forward 1  train through the rounded parameters and the
+//                      engine's truncations (fine-tuning before export)
 //   --checkpoint FILE  written after every epoch
 //   --out IMAGE  --text FILE  --name TEXT  --author TEXT
 //   --max-positions N  use only the first N records
@@ -50,7 +52,8 @@ void usage() {
                "usage: velmora_trainer train --data FILE [--data FILE ...] [--epochs N] [--batch N] [--lr X]\n"
                "         [--final-lr X] [--warmup N] [--threads N] [--seed N] [--score-weight X] [--scale X]\n"
                "         [--validation N] [--max-positions N] [--resume CHECKPOINT | --init-from IMAGE]\n"
-               "         [--checkpoint FILE] [--out IMAGE] [--text FILE] [--name TEXT] [--author TEXT]\n"
+               "         [--quantised-forward 0|1] [--checkpoint FILE] [--out IMAGE] [--text FILE]\n"
+               "         [--name TEXT] [--author TEXT]\n"
                "       velmora_trainer export --resume CHECKPOINT --out IMAGE [--text FILE] [--data FILE ...]\n"
                "       velmora_trainer check --image IMAGE --data FILE [--data FILE ...] [--resume CHECKPOINT]\n");
 }
@@ -85,6 +88,7 @@ int parse(int argc, char** argv, options* o) {
     else if (!std::strcmp(a, "--seed")) { if (!need(numeric && n >= 0)) return 0; o->s.seed = (uint64_t)n; }
     else if (!std::strcmp(a, "--score-weight")) { if (!need(numeric && n >= 0 && n <= 1)) return 0; o->s.score_weight = (float)n; }
     else if (!std::strcmp(a, "--scale")) { if (!need(numeric && n > 0)) return 0; o->s.sigmoid_scale = (float)n; }
+    else if (!std::strcmp(a, "--quantised-forward")) { if (!need(numeric && (n == 0 || n == 1))) return 0; o->s.quantised_forward = n == 1; }
     else if (!std::strcmp(a, "--resume")) o->resume = v;
     else if (!std::strcmp(a, "--init-from")) o->init_from = v;
     else if (!std::strcmp(a, "--checkpoint")) o->s.checkpoint_path = v;
@@ -125,7 +129,9 @@ int load_data(const options& o, std::vector<training_record>* train, std::vector
 int export_and_check(const options& o, const float_network& net, const std::vector<training_record>& validation) {
   static nn_image image;
   quantise_network(&net, &image, o.name, o.author);
-  if (!validation.empty()) {
+  // A network trained through the rounded forward pass already accounts for
+  // the truncations; only a float-trained one has its bias moved.
+  if (!validation.empty() && !o.s.quantised_forward) {
     const int change = correct_output_bias(&image, &net, validation, o.s.threads);
     std::printf("output bias corrected by %d\n", change);
   }

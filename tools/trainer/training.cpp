@@ -2,8 +2,9 @@
 // barrier after each:
 //   0. decode the batch's records into feature rows (split by sample);
 //   1. first layer: every thread sums the W0 rows of all samples for its own
-//      slice of hidden units, so its slice of W0 stays in its cache, and
-//      writes the clipped activations into the batch buffer (split by unit);
+//      slice of hidden units, kept as a contiguous copy so it stays in that
+//      thread's cache, and writes the clipped activations into its part of
+//      the batch buffer (split by unit);
 //   2. layer 2 and output, forward and backward, per sample; the gradient of
 //      the first-layer activations replaces them in the batch buffer, and
 //      the layer-2 gradients go to per-thread buffers (split by sample);
@@ -33,6 +34,11 @@ constexpr float adam_beta1 = 0.9f, adam_beta2 = 0.999f, adam_epsilon = 1e-8f;
 
 inline float clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// Eight floats as one value, for the first-layer loops whose rows the
+// compiler cannot prove distinct. Slices, rows and buffer runs are 32-byte
+// aligned (widths are multiples of 8 units).
+typedef float float8 __attribute__((vector_size(32), may_alias));
+
 struct thread_buffers {
   float gW1[L2][X];
   float gB1[L2];
@@ -45,7 +51,8 @@ struct thread_buffers {
 
 struct run_context {
   training_state* state;  // only net is read when not training
-  const float_network* net;
+  const float_network* net;    // parameters the forward pass reads
+  float_network* rounded;       // the rounded copy when quantised_forward
   const training_settings* s;
   const std::vector<training_record>* records;
   const uint32_t* order;
@@ -62,7 +69,11 @@ struct run_context {
   float* teacher;
   uint8_t* valid;
   float* buffer;
-  float* gW0;  // [768][1024], shared, written per column slice
+  // Each thread's slice of W0 with its Adam state and gradient, stored
+  // contiguously ([768][slice width]) so the slice stays in that thread's
+  // cache; copied from and back to the network around a pass.
+  std::vector<float*> w0_slice, m0_slice, v0_slice, g0_slice;
+  std::vector<float*> w0_rounded;  // rounded slices when quantised_forward
   float* gB0;
   std::vector<thread_buffers*> per_thread;
   std::barrier<>* barrier;
@@ -89,6 +100,39 @@ inline void adam_update(float* __restrict w, float* __restrict m, float* __restr
   }
 }
 
+// The batch buffer is stored slice by slice: slice t holds, for every
+// sample and both halves, the units c0..c1 of that slice, so the first-layer
+// steps of a thread read and write one contiguous run.
+inline float* slice_run(const run_context& c, int t, int sample, int half) {
+  const int c0 = c.column_begin[t], w = c.column_begin[t + 1] - c0;
+  return c.buffer + (size_t)c.batch * 2 * c0 + ((size_t)sample * 2 + half) * w;
+}
+
+inline float round_to_grid(float v, float scale) { return std::nearbyint(v * scale) / scale; }
+
+// Refreshes the rounded copy of one thread's parameters: its W0 slice, its
+// B0 units and its share of W1; thread 0 also the small layers.
+void round_parameters(run_context& c, int t) {
+  const training_state& st = *c.state;
+  const int c0 = c.column_begin[t], w = c.column_begin[t + 1] - c0;
+  const float* from = c.w0_slice[t];
+  float* to = c.w0_rounded[t];
+  for (int i = 0; i < fn_inputs * w; ++i) to[i] = round_to_grid(from[i], 127.0f);
+  for (int k = c0; k < c.column_begin[t + 1]; ++k) c.rounded->B0[k] = round_to_grid(st.net.B0[k], 127.0f);
+  const int total = X * L2;
+  const int a = (int)((int64_t)total * t / c.threads), b = (int)((int64_t)total * (t + 1) / c.threads);
+  const float* w1 = &st.net.W1[0][0];
+  float* r1 = &c.rounded->W1[0][0];
+  for (int i = a; i < b; ++i) r1[i] = round_to_grid(w1[i], 64.0f);
+  if (t == 0) {
+    for (int j = 0; j < L2; ++j) {
+      c.rounded->B1[j] = round_to_grid(st.net.B1[j], 127.0f);
+      c.rounded->W2[j] = round_to_grid(st.net.W2[j], 64.0f);
+    }
+    c.rounded->B2 = round_to_grid(st.net.B2, 127.0f);
+  }
+}
+
 void decode_step(run_context& c, int t, int64_t first, int count) {
   const int a = (int)((int64_t)count * t / c.threads), b = (int)((int64_t)count * (t + 1) / c.threads);
   const training_settings& s = *c.s;
@@ -108,17 +152,24 @@ void decode_step(run_context& c, int t, int64_t first, int count) {
 void first_layer_step(run_context& c, int t, int count) {
   const int c0 = c.column_begin[t], c1 = c.column_begin[t + 1], w = c1 - c0;
   const float_network& net = *c.net;
-  alignas(64) float acc[H];
+  const float* w0 = c.rounded ? c.w0_rounded[t] : c.w0_slice[t];
+  const float* rows[32];
   for (int i = 0; i < count; ++i) {
     const record_features& f = c.features[i];
     for (int half = 0; half < 2; ++half) {
-      for (int k = 0; k < w; ++k) acc[k] = net.B0[c0 + k];
-      for (int n = 0; n < f.count[half]; ++n) {
-        const float* __restrict row = &net.W0[f.rows[half][n]][c0];
-        for (int k = 0; k < w; ++k) acc[k] += row[k];
+      const int n_rows = f.count[half];
+      for (int n = 0; n < n_rows; ++n) rows[n] = w0 + (size_t)f.rows[half][n] * w;
+      float* __restrict out = slice_run(c, t, i, half);
+      // Eight units at a time, held in one register across all rows.
+      for (int k0 = 0; k0 < w; k0 += 8) {
+        float8 acc;
+        std::memcpy(&acc, &net.B0[c0 + k0], sizeof acc);
+        for (int n = 0; n < n_rows; ++n) acc += *reinterpret_cast<const float8*>(rows[n] + k0);
+        const float8 zero = {0, 0, 0, 0, 0, 0, 0, 0}, one = {1, 1, 1, 1, 1, 1, 1, 1};
+        acc = acc < zero ? zero : acc;
+        acc = acc > one ? one : acc;
+        *reinterpret_cast<float8*>(out + k0) = acc;
       }
-      float* __restrict out = c.buffer + (size_t)i * X + half * H + c0;
-      for (int k = 0; k < w; ++k) out[k] = clampf(acc[k], 0.0f, 1.0f);
     }
   }
 }
@@ -129,12 +180,18 @@ void second_layer_step(run_context& c, int t, int count) {
   thread_buffers& tb = *c.per_thread[t];
   const float scale = c.s->sigmoid_scale;
   const float inverse_count = 1.0f / (float)count;
+  alignas(64) float x[X];
   for (int i = a; i < b; ++i) {
-    float* __restrict x = c.buffer + (size_t)i * X;
     if (!c.valid[i]) {
-      std::memset(x, 0, sizeof(float) * X);
+      for (int u = 0; u < c.threads; ++u)
+        for (int half = 0; half < 2; ++half)
+          std::memset(slice_run(c, u, i, half), 0, sizeof(float) * (c.column_begin[u + 1] - c.column_begin[u]));
       continue;
     }
+    for (int u = 0; u < c.threads; ++u)
+      for (int half = 0; half < 2; ++half)
+        std::memcpy(x + half * H + c.column_begin[u], slice_run(c, u, i, half),
+                    sizeof(float) * (c.column_begin[u + 1] - c.column_begin[u]));
     alignas(64) float pre[L2];
     for (int j = 0; j < L2; ++j) {
       const float* __restrict w = net.W1[j];
@@ -146,9 +203,11 @@ void second_layer_step(run_context& c, int t, int count) {
     float y = net.B2;
     for (int j = 0; j < L2; ++j) {
       h[j] = clampf(pre[j], 0.0f, 1.0f);
+      // The engine truncates the layer-2 sums to whole steps of 1/127.
+      if (c.rounded) h[j] = std::floor(h[j] * 127.0f) / 127.0f;
       y += h[j] * net.W2[j];
     }
-    const float score = y * score_per_output;
+    const float score = c.rounded ? std::trunc(y * 127.0f) * 1.5625f : y * score_per_output;
     const float p = 1.0f / (1.0f + std::exp(-score / scale));
     const float diff = p - c.target[i];
     tb.loss_sum += (double)diff * diff;
@@ -174,6 +233,10 @@ void second_layer_step(run_context& c, int t, int count) {
       }
     }
     for (int k = 0; k < X; ++k) x[k] = (x[k] > 0.0f && x[k] < 1.0f) ? dx[k] : 0.0f;
+    for (int u = 0; u < c.threads; ++u)
+      for (int half = 0; half < 2; ++half)
+        std::memcpy(slice_run(c, u, i, half), x + half * H + c.column_begin[u],
+                    sizeof(float) * (c.column_begin[u + 1] - c.column_begin[u]));
   }
 }
 
@@ -185,18 +248,20 @@ void update_step(run_context& c, int t, int count, float rate) {
   for (int i = 0; i < count; ++i) {
     const record_features& f = c.features[i];
     for (int half = 0; half < 2; ++half) {
-      const float* __restrict g = c.buffer + (size_t)i * X + half * H + c0;
-      for (int k = 0; k < w; ++k) bias_grad[k] += g[k];
-      for (int n = 0; n < f.count[half]; ++n) {
-        float* __restrict row = c.gW0 + (size_t)f.rows[half][n] * H + c0;
-        for (int k = 0; k < w; ++k) row[k] += g[k];
+      const float* __restrict g = slice_run(c, t, i, half);
+      const int n_rows = f.count[half];
+      float* rows[32];
+      for (int n = 0; n < n_rows; ++n) rows[n] = c.g0_slice[t] + (size_t)f.rows[half][n] * w;
+      for (int k0 = 0; k0 < w; k0 += 8) {
+        const float8 grad = *reinterpret_cast<const float8*>(g + k0);
+        *reinterpret_cast<float8*>(bias_grad + k0) += grad;
+        for (int n = 0; n < n_rows; ++n) *reinterpret_cast<float8*>(rows[n] + k0) += grad;
       }
     }
   }
   for (int k = 0; k < w; ++k) c.gB0[c0 + k] += bias_grad[k];
-  for (int r = 0; r < fn_inputs; ++r)
-    adam_update(&st.net.W0[r][c0], &st.m.W0[r][c0], &st.v.W0[r][c0], c.gW0 + (size_t)r * H + c0, w, rate,
-                first_layer_min, first_layer_max);
+  adam_update(c.w0_slice[t], c.m0_slice[t], c.v0_slice[t], c.g0_slice[t], fn_inputs * w, rate, first_layer_min,
+              first_layer_max);
   adam_update(&st.net.B0[c0], &st.m.B0[c0], &st.v.B0[c0], c.gB0 + c0, w, rate, first_layer_min, first_layer_max);
 
   // Layer 2: sum the per-thread gradients of this thread's slice.
@@ -259,6 +324,7 @@ void run_thread(run_context& c, int t) {
       const double t1 = 1.0 - std::pow((double)adam_beta1, (double)(step + 1));
       const double t2 = 1.0 - std::pow((double)adam_beta2, (double)(step + 1));
       update_step(c, t, count, (float)(lr * std::sqrt(t2) / t1));
+      if (c.rounded) round_parameters(c, t);
       c.barrier->arrive_and_wait();
       if (t == 0 && (bi % 25 == 24 || bi == batches - 1)) {
         double loss = 0;
@@ -272,7 +338,7 @@ void run_thread(run_context& c, int t) {
         const double done = (double)(first + count);
         char left[32];
         format_duration(elapsed / done * (c.total - done), left, sizeof left);
-        std::fprintf(stderr, "\repoch %d  %5.1f%%  loss %.6f  lr %.2e  %.0f pos/s  left %s   ", c.epoch,
+        std::fprintf(stderr, "\repoch %d  %5.1f%%  loss %.4e  lr %.2e  %.0f pos/s  left %s   ", c.epoch,
                      100.0 * done / c.total, n ? loss / n : 0.0, lr, done / elapsed, left);
         std::fflush(stderr);
       }
@@ -313,12 +379,48 @@ run_result run_pass(training_state* state, const float_network* net, const std::
   c.teacher = static_cast<float*>(std::malloc(sizeof(float) * b));
   c.valid = static_cast<uint8_t*>(std::malloc(b));
   c.buffer = static_cast<float*>(std::aligned_alloc(64, sizeof(float) * X * b));
-  c.gW0 = train ? static_cast<float*>(std::calloc((size_t)fn_inputs * H, sizeof(float))) : nullptr;
   c.gB0 = train ? static_cast<float*>(std::calloc(H, sizeof(float))) : nullptr;
+  // Slices of W0 (and, when training, its Adam state and gradient).
+  for (int t = 0; t < c.threads; ++t) {
+    const int c0 = c.column_begin[t], w = c.column_begin[t + 1] - c0;
+    const size_t bytes = ((sizeof(float) * fn_inputs * w) + 63) / 64 * 64;
+    auto gather = [&](const float_network* from) {
+      float* out = static_cast<float*>(std::aligned_alloc(64, bytes));
+      for (int r = 0; r < fn_inputs; ++r) std::memcpy(out + (size_t)r * w, &from->W0[r][c0], sizeof(float) * w);
+      return out;
+    };
+    c.w0_slice.push_back(gather(net));
+    if (train) {
+      c.m0_slice.push_back(gather(&state->m));
+      c.v0_slice.push_back(gather(&state->v));
+      float* g = static_cast<float*>(std::aligned_alloc(64, bytes));
+      std::memset(g, 0, sizeof(float) * fn_inputs * w);
+      c.g0_slice.push_back(g);
+    }
+  }
   for (int t = 0; t < c.threads; ++t) {
     auto* tb = static_cast<thread_buffers*>(std::aligned_alloc(64, (sizeof(thread_buffers) + 63) / 64 * 64));
     std::memset(tb, 0, sizeof *tb);
     c.per_thread.push_back(tb);
+  }
+  c.rounded = nullptr;
+  if (s.quantised_forward) {
+    // Validation passes round a copy of `net`; training passes round the
+    // state's parameters, which round_parameters refreshes after each step.
+    static training_state scratch;
+    if (!state) {
+      std::memcpy(&scratch.net, net, sizeof scratch.net);
+      c.state = &scratch;
+    }
+    c.rounded = static_cast<float_network*>(std::aligned_alloc(64, sizeof(float_network)));
+    std::memcpy(c.rounded, net, sizeof(float_network));
+    for (int t = 0; t < c.threads; ++t) {
+      const int w = c.column_begin[t + 1] - c.column_begin[t];
+      c.w0_rounded.push_back(static_cast<float*>(std::aligned_alloc(64, ((sizeof(float) * fn_inputs * w) + 63) / 64 * 64)));
+    }
+    for (int t = 0; t < c.threads; ++t) round_parameters(c, t);
+    c.net = c.rounded;
+    if (!state) c.state = nullptr;
   }
   std::barrier<> barrier(c.threads);
   c.barrier = &barrier;
@@ -339,13 +441,28 @@ run_result run_pass(training_state* state, const float_network* net, const std::
     r.loss /= (double)r.positions;
     r.error /= (double)r.positions;
   }
-  if (train) state->step += (c.total + c.batch - 1) / c.batch;
+  if (train) {
+    state->step += (c.total + c.batch - 1) / c.batch;
+    for (int t = 0; t < c.threads; ++t) {
+      const int c0 = c.column_begin[t], w = c.column_begin[t + 1] - c0;
+      for (int r = 0; r < fn_inputs; ++r) {
+        std::memcpy(&state->net.W0[r][c0], c.w0_slice[t] + (size_t)r * w, sizeof(float) * w);
+        std::memcpy(&state->m.W0[r][c0], c.m0_slice[t] + (size_t)r * w, sizeof(float) * w);
+        std::memcpy(&state->v.W0[r][c0], c.v0_slice[t] + (size_t)r * w, sizeof(float) * w);
+      }
+    }
+  }
+  for (float* p : c.w0_slice) std::free(p);
+  for (float* p : c.w0_rounded) std::free(p);
+  std::free(c.rounded);
+  for (float* p : c.m0_slice) std::free(p);
+  for (float* p : c.v0_slice) std::free(p);
+  for (float* p : c.g0_slice) std::free(p);
   std::free(c.features);
   std::free(c.target);
   std::free(c.teacher);
   std::free(c.valid);
   std::free(c.buffer);
-  std::free(c.gW0);
   std::free(c.gB0);
   return r;
 }
@@ -366,7 +483,7 @@ void train_network(training_state* state, const std::vector<training_record>& tr
   std::vector<uint32_t> order(train.size());
   if (state->epochs_done == 0 && !validation.empty()) {
     const set_loss v = evaluate_set(&state->net, validation, s);
-    std::fprintf(stderr, "epoch 0  validation loss %.6f  mean |score - teacher| %.1f\n", v.loss, v.score_error);
+    std::fprintf(stderr, "epoch 0  validation loss %.4e  mean |score - teacher| %.1f\n", v.loss, v.score_error);
   }
   for (int epoch = state->epochs_done + 1; epoch <= s.epochs; ++epoch) {
     for (size_t i = 0; i < order.size(); ++i) order[i] = (uint32_t)i;
@@ -379,7 +496,7 @@ void train_network(training_state* state, const std::vector<training_record>& tr
     state->epochs_done = epoch;
     const set_loss v = validation.empty() ? set_loss{0, 0, 0} : evaluate_set(&state->net, validation, s);
     std::fprintf(stderr,
-                 "\repoch %d  train loss %.6f  validation loss %.6f  validation mean |score - teacher| %.1f  "
+                 "\repoch %d  train loss %.4e  validation loss %.4e  validation mean |score - teacher| %.1f  "
                  "%.0f pos/s  (%.1f s)            \n",
                  epoch, r.loss, v.loss, v.score_error, r.positions / r.seconds, r.seconds);
     if (s.checkpoint_path && save_training_state(state, s.checkpoint_path) != 0)

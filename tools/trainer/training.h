@@ -16,6 +16,10 @@ struct training_settings {
   float score_weight = 1.0f;  // 1: the score alone, 0: the game result alone
   float sigmoid_scale = 400;  // internal units: p = sigmoid(score / scale)
   uint64_t seed = 1;
+  // Forward passes with every parameter rounded to the image's grid and the
+  // engine's truncations (gradients pass straight through to the float
+  // parameters): fine-tuning that shrinks the rounding loss of the export.
+  bool quantised_forward = false;
   const char* checkpoint_path = nullptr;  // written after every epoch
 };
 
