@@ -71,6 +71,12 @@ uint32_t compute_stop_time(uint32_t start, int budget) {
   return start + (uint32_t)span;
 }
 
+int soft_stop_due(int budget, uint32_t elapsed) {
+  const int64_t e = elapsed;
+  if (budget <= 100) return e > (4 * (int64_t)budget) / 10;
+  return e > budget / 2;
+}
+
 void rebuild_pv_from_tt(int limit) {
   int kept = 0;
   packed_move line[256];
@@ -103,6 +109,14 @@ void rebuild_pv_from_tt(int limit) {
   pv_length[0] = kept;
   for (int i = 0; i < kept; ++i) pv_table[0][i] = line[i];
   for (int i = kept; i < 192; ++i) pv_table[0][i] = no_move;
+}
+
+void settle_final_line(int limit, packed_move fallback) {
+  rebuild_pv_from_tt(limit);
+  if (pv_table[0][0] != no_move || root_move_count == 0) return;
+  pv_table[0][0] = fallback;
+  pv_table[0][1] = no_move;
+  pv_length[0] = 1;
 }
 
 static void build_root_moves() {
@@ -176,7 +190,8 @@ void find_best_move() {
   if (protocol_mode == 0 && post_thinking) print_direct("ply      nodes  score  pv\n");
 
   // The best move of the last root search that ran to its end, kept in case
-  // the final walk of the table finds nothing.
+  // the final walk of the table finds nothing; before any iteration has
+  // completed it is the first legal move.
   packed_move completed_best = root_moves[0].move;
   int k = 1, fail_highs = 0, half_width = aspiration_window;
   int alpha = -10000, beta = 10000, score = 0;
@@ -205,6 +220,8 @@ void find_best_move() {
     const int s = search_root(alpha, beta, depth);
     score = s;
     if (stop_search) break;
+    // The root search's own best move, before the table walk replaces the row.
+    const packed_move root_best = pv_table[0][0];
     if (k >= 4) rebuild_pv_from_tt((k < 58 ? k : 58) + 6);
 
     if (s <= alpha || s >= beta) {
@@ -228,11 +245,12 @@ void find_best_move() {
       continue;
     }
     print_search_line(k, s, 0);
-    if (pv_table[0][0] != no_move) completed_best = pv_table[0][0];
+    if (root_best != no_move) completed_best = root_best;
+    // Soft stops read the live limits: a ponderhit changes the budget, the
+    // start time and the mode under the running loop.
     if (k >= 4 && search_mode == 1) {
       if (root_move_count == 1) break;
-      const uint32_t elapsed = (uint32_t)now_ms() - search_start_ms;
-      if (budget <= 100 ? elapsed > (uint32_t)(4 * budget) / 10 : elapsed > (uint32_t)budget / 2) break;
+      if (soft_stop_due(time_budget_ms, (uint32_t)now_ms() - search_start_ms)) break;
     }
     alpha = s - aspiration_window;
     beta = s + aspiration_window;
@@ -251,12 +269,7 @@ void find_best_move() {
   }
 
   const packed_move before = pv_table[0][0];
-  rebuild_pv_from_tt(k + 6 < 64 ? k + 6 : 64);
-  if (pv_table[0][0] == no_move) {
-    pv_table[0][0] = completed_best;
-    pv_table[0][1] = no_move;
-    pv_length[0] = 1;
-  }
+  settle_final_line(k + 6 < 64 ? k + 6 : 64, completed_best);
   if (pv_table[0][0] != before) print_search_line(k, score, 0);
 
   if (protocol_mode == 2 && weakness > 0 && root_move_count >= 2) choose_weakened_move();

@@ -52,5 +52,12 @@ void rebuild_pv_from_tt(int limit);
 uint32_t compute_stop_time(uint32_t start, int budget);
 // Picks node_check_mask and poll_interval_ms for the search mode and budget.
 void choose_poll_rhythm(int mode, int budget);
+// 1 when a normal search with a budget of budget ms that has run for
+// elapsed ms stops after a completed iteration (from iteration 4 on).
+int soft_stop_due(int budget, uint32_t elapsed);
+// The final line of a search: the table walk of limit moves, and when it
+// finds nothing although the root has legal moves, fallback (the best move
+// of the last completed iteration) as the answer without a ponder move.
+void settle_final_line(int limit, packed_move fallback);
 
 int search_root(int alpha, int beta, int depth);

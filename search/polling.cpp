@@ -119,7 +119,15 @@ int pending_command_has(const char* const* words) {
 
 static void poll_xboard() {
   char line[command_line_size];
-  const bool have_line = input_waiting() && read_command_line(line) > 0;
+  const bool waiting = input_waiting() != 0;
+  const bool have_line = waiting && read_command_line(line) > 0;
+  // End of input: a ponder or an analysis has no limit of its own and
+  // nobody is left to stop it, so it ends here; the loop then sees the
+  // end of input and returns. A think ends by its own limits.
+  if (waiting && !have_line && (search_mode == 2 || search_mode == 3)) {
+    stop_search = 1;
+    return;
+  }
   if (search_mode == 1) {
     if (have_line) {
       print_and_log(output_input_echo, "%s\n", line);

@@ -40,6 +40,10 @@ int quiescence_search(int alpha, int beta, int level) {
     best = ply - 10000;
     delta = 0;
   } else {
+    // The network path of evaluate leaves the material sums alone, and a
+    // cached score returns before they are computed: the delta margin below
+    // must see this position's material.
+    compute_material_sums();
     const int stand = evaluate(a, b);
     if (stand >= b) return stand;
     if (stand > a) a = stand;
