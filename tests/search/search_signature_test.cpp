@@ -14,6 +14,7 @@
 
 #include "board/movegen.h"
 #include "eval/evaluate.h"
+#include "front/bench.h"
 #include "front/settings.h"
 #include "nn/network.h"
 #include "search/driver.h"
@@ -22,14 +23,6 @@
 #include "tests/support/engine_setup.h"
 
 namespace {
-
-const char* const bench_positions[5] = {
-    "1rb2rk1/p4ppp/1p1qp1n1/3n2N1/2pP4/2P3P1/PPQ2PBP/R1B1R1K1 w - -",
-    "r1bq1rk1/pp3ppp/2n1pn2/2bp4/2P5/2N1PN2/PP1B1PPP/R2QKB1R w KQ -",
-    "2r2rk1/1bq1bppp/p2ppn2/1p6/3NP3/1BN1B3/PPP2PPP/2RQ1RK1 w - -",
-    "r1bq1rk1/pp1n1ppp/2p1pn2/8/2BP4/2N1PN2/PP3PPP/R1BQ1RK1 w - -",
-    "r2q1rk1/pp2bppp/2n1pn2/2bp4/2P5/2N1PN2/PP1B1PPP/R2QKB1R w KQ -",
-};
 
 struct search_outcome {
   packed_move best, ponder;
