@@ -3,15 +3,26 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <unistd.h>
 
 #include "front/settings.h"
 
 // Every piece of standard output is written whole under this lock, so that
-// the UCI reader thread's "readyok" never lands inside another line.
-static std::mutex output_lock;
+// the UCI reader thread's "readyok" never lands inside another line. The
+// output routine holds it across the screen text and its log copy (it is
+// taken again inside, hence recursive), and an exit from the reader thread
+// takes it first, so that the process never ends between the two.
+static std::recursive_mutex output_lock;
+
+void exit_after_output(int status) {
+  output_lock.lock();
+  fflush(stdout);
+  if (log_file != nullptr) fflush(log_file);
+  _exit(status);
+}
 
 void write_output(const char* text, size_t length) {
-  std::lock_guard<std::mutex> guard(output_lock);
+  std::lock_guard<std::recursive_mutex> guard(output_lock);
   fwrite(text, 1, length, stdout);
   fflush(stdout);
 }
@@ -26,7 +37,7 @@ static void write_formatted(const char* fmt, va_list args) {
   if (n >= 0 && (size_t)n < sizeof text) {
     write_output(text, (size_t)n);
   } else if (n >= 0) {
-    std::lock_guard<std::mutex> guard(output_lock);
+    std::lock_guard<std::recursive_mutex> guard(output_lock);
     vfprintf(stdout, fmt, again);
     fflush(stdout);
   }
@@ -41,6 +52,7 @@ void print_direct(const char* fmt, ...) {
 }
 
 void print_and_log(int kind, const char* fmt, ...) {
+  std::lock_guard<std::recursive_mutex> guard(output_lock);
   va_list args;
   va_start(args, fmt);
   if (kind != output_input_echo) {
@@ -50,7 +62,6 @@ void print_and_log(int kind, const char* fmt, ...) {
     va_end(screen);
   }
   if (log_file != nullptr && log_enabled) {
-    std::lock_guard<std::mutex> guard(output_lock);
     fputs(kind == output_protocol ? "--> " : "<-- ", log_file);
     vfprintf(log_file, fmt, args);
     fflush(log_file);

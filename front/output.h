@@ -12,5 +12,8 @@ void print_message(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // thread's "readyok", banners): written whole, like print_and_log's lines.
 void print_direct(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void write_output(const char* text, size_t length);
+// Ends the process with status once no output call is writing (flushing
+// standard output and the log); for exits from the UCI reader thread.
+[[noreturn]] void exit_after_output(int status);
 // Copies one input line into the log after "<-- " (nothing when logging is off).
 void log_input_line(const char* line);

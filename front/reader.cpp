@@ -6,7 +6,6 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 
 #include "front/output.h"
 #include "front/settings.h"
@@ -68,10 +67,7 @@ int first_word(const char* line, char* word, size_t size) {
 void reader_thread_body() {
   static char line[input_line_size];
   while (read_input_line(line, sizeof line) > 0) {
-    if (!reader_take_line(line)) {
-      std::fflush(stdout);
-      _exit(0);
-    }
+    if (!reader_take_line(line)) exit_after_output(0);
   }
   input_eof = 1;
   set_event();
@@ -88,7 +84,12 @@ int reader_take_line(char* line) {
   if (!long_word && !strcmp(word, "quit")) return 0;
   const bool is_stop = !long_word && !strcmp(word, "stop");
   const bool is_ponderhit = !long_word && !strcmp(word, "ponderhit");
-  const bool is_go = !long_word && !strcmp(word, "go");
+  // The loop takes a command's first word after leading spaces only, up to
+  // the next space; "go" is counted by the same rule, so that the two
+  // counters of "go" lines always pair up.
+  const char* command = line;
+  while (*command == ' ') ++command;
+  const bool is_go = command[0] == 'g' && command[1] == 'o' && (command[2] == '\0' || command[2] == ' ');
   const bool search_pending = search_mode != 0 || go_lines_queued.load() != go_commands_done.load();
   if (!long_word && !strcmp(word, "isready") && search_pending) {
     print_direct("readyok\n");
@@ -126,10 +127,7 @@ void next_input_line(char* line) {
     if (read == input_ring_write.load(std::memory_order_acquire)) {
       reset_event();
       if (read == input_ring_write.load(std::memory_order_acquire)) {
-        if (input_eof) {
-          std::fflush(stdout);
-          _exit(0);
-        }
+        if (input_eof) exit_after_output(0);
         wait_event_100ms();
         continue;
       }

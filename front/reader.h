@@ -17,9 +17,10 @@ extern std::atomic<int> input_eof;
 extern std::atomic<int> stop_request;
 extern std::atomic<int> ponderhit_request;
 
-// "go" lines queued by the reader, and "go" commands the loop has finished
-// (its answer printed). While they differ a search is pending or running:
-// "isready" is answered at once, and "stop"/"ponderhit" are meant for it.
+// "go" lines queued by the reader, and "go" commands whose search the loop
+// has finished (counted just before the answer is printed). While they
+// differ a search is pending or running: "isready" is answered at once, and
+// "stop"/"ponderhit" are meant for it.
 extern std::atomic<uint32_t> go_lines_queued;
 extern std::atomic<uint32_t> go_commands_done;
 // go_lines_queued when the latest stop or ponderhit request was raised, so

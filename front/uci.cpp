@@ -30,6 +30,9 @@ namespace {
 
 constexpr int fen_buffer_size = 1008;
 uint32_t go_commands_taken;  // "go" lines the loop has started on
+// The board holds the start position and the moves played on it since; only
+// such a game can be extended by a later "position startpos moves ...".
+bool board_from_start;
 
 void print_options() {
   auto check = [](int v) { return v ? "true" : "false"; };
@@ -63,7 +66,7 @@ void print_options() {
 }
 
 void set_start_position() {
-  set_position_from_fen(start_position_fen);
+  board_from_start = set_position_from_fen(start_position_fen) == 1;
 }
 
 // From-square, to-square and promotion letter of a move word, without
@@ -80,7 +83,7 @@ bool word_squares(const char* w, int* from, int* to, char* promotion) {
 
 // The kept game's moves are exactly the first words of the new list.
 bool list_extends_game(char* const* words, int count) {
-  if (history_ply_offset != 0 || history_start_ply != 0 || count < game_ply) return false;
+  if (!board_from_start || history_ply_offset != 0 || history_start_ply != 0 || count < game_ply) return false;
   for (int i = 0; i < game_ply; ++i) {
     int from, to;
     char promotion;
@@ -112,7 +115,10 @@ void handle_position(char* rest) {
   const bool incremental = incremental_position && !uci_ponder && gui_sends_ucinewgame;
   char* save = nullptr;
   char* word = strtok_r(rest, " ", &save);
-  if (!word) return;
+  if (!word) {
+    incremental_position = 1;
+    return;
+  }
   static char* words[input_line_size / 2];
   int count = 0;
   if (!std::strcmp(word, "startpos")) {
@@ -131,10 +137,14 @@ void handle_position(char* rest) {
   } else if (!std::strcmp(word, "fen")) {
     char fen[fen_buffer_size];
     size_t used = 0;
+    bool full = false;
     fen[0] = '\0';
+    // The text is cut at the first field that no longer fits.
     while ((word = strtok_r(nullptr, " ", &save)) && std::strcmp(word, "moves")) {
       const size_t n = std::strlen(word);
-      if (used + n + 1 < sizeof fen) {
+      if (full || used + n + 1 >= sizeof fen) {
+        full = true;
+      } else {
         std::memcpy(fen + used, word, n);
         used += n;
         fen[used++] = ' ';
@@ -144,10 +154,11 @@ void handle_position(char* rest) {
     if (word)
       while ((word = strtok_r(nullptr, " ", &save)) && count < (int)(sizeof words / sizeof words[0]))
         words[count++] = word;
-    if (set_position_from_fen(fen)) play_move_words(words, 0, count);
+    if (set_position_from_fen(fen)) {
+      board_from_start = false;
+      play_move_words(words, 0, count);
+    }
     position_set = 1;
-  } else {
-    return;
   }
   incremental_position = 1;
 }
@@ -182,6 +193,26 @@ void drop_stale_requests() {
   if (ponderhit_request && ponderhit_request_serial < go_commands_taken) ponderhit_request = 0;
 }
 
+// Clears the stop and ponderhit requests meant for the searches started so
+// far. A request raised after a later "go" was queued belongs to that search
+// and is kept (cleared first and raised again, so that a request the reader
+// raises meanwhile is not lost).
+void clear_requests_up_to_now() {
+  stop_request = 0;
+  if (stop_request_serial > go_commands_taken) stop_request = 1;
+  ponderhit_request = 0;
+  if (ponderhit_request_serial > go_commands_taken) ponderhit_request = 1;
+}
+
+// The search is over: from here the reader treats the engine as idle, so an
+// "isready" or "stop" the interface sends once it has read the answer is
+// handled as one sent between searches.
+void finish_go() {
+  search_mode = 0;
+  clear_requests_up_to_now();
+  go_commands_done.fetch_add(1);
+}
+
 void handle_go(char* rest) {
   ++go_commands_taken;
   ponder_now = 0;
@@ -208,25 +239,26 @@ void handle_go(char* rest) {
     search_mode = 2;
     find_best_move();
     ponder_now = 0;
+    // A ponderhit turned the search into a normal one: its move is played.
+    const bool hit = search_mode == 1;
+    finish_go();
     print_bestmove(false);
-    if (search_mode == 1 && pv_table[0][0] != no_move) apply_move(pv_table[0][0]);
-    search_mode = 0;
+    if (hit && pv_table[0][0] != no_move) apply_move(pv_table[0][0]);
   } else if (go.infinite) {
     close_book();
     search_mode = 3;
     find_best_move();
     open_book();
-    search_mode = 0;
+    finish_go();
     print_bestmove(true);
   } else {
     search_mode = 1;
     find_best_move();
-    search_mode = 0;
+    finish_go();
     print_bestmove(false);
     if (pv_table[0][0] != no_move) apply_move(pv_table[0][0]);
   }
   ply = 0;
-  go_commands_done.fetch_add(1);
 }
 
 bool check_value(const char* v) { return !std::strcmp(v, "true") || !std::strcmp(v, "TRUE") || !std::strcmp(v, "True"); }
@@ -373,8 +405,7 @@ void uci_command(char* line) {
     handle_go(rest);
   } else if (!std::strcmp(p, "stop")) {
     search_mode = 0;
-    stop_request = 0;
-    ponderhit_request = 0;
+    clear_requests_up_to_now();
   } else if (!std::strcmp(p, "setoption")) {
     handle_setoption(rest);
   }

@@ -6,9 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #ifndef VELMORA_BINARY_DIR
 #define VELMORA_BINARY_DIR "."
@@ -26,12 +31,21 @@ engine_process::engine_process(const std::vector<std::string>& args, const std::
                                const std::string& program) {
   signal(SIGPIPE, SIG_IGN);
   int in_pipe[2], out_pipe[2];
-  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) return;
+  // Close-on-exec, so that a program started from another thread at the
+  // same time does not inherit this one's pipe ends (and keep them open).
+  if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0) return;
   const std::string path = program.empty() ? velmora_program() : program;
+  char err_path[] = "/tmp/velmora_stderr_XXXXXX";
+  const int err_fd = mkostemp(err_path, O_CLOEXEC);
+  if (err_fd >= 0) stderr_path_ = err_path;
   pid_ = fork();
   if (pid_ == 0) {
     dup2(in_pipe[0], 0);
     dup2(out_pipe[1], 1);
+    if (err_fd >= 0) {
+      dup2(err_fd, 2);
+      close(err_fd);
+    }
     close(in_pipe[0]);
     close(in_pipe[1]);
     close(out_pipe[0]);
@@ -44,6 +58,7 @@ engine_process::engine_process(const std::vector<std::string>& args, const std::
     execv(path.c_str(), argv.data());
     _exit(127);
   }
+  if (err_fd >= 0) close(err_fd);
   close(in_pipe[0]);
   close(out_pipe[1]);
   to_child_ = in_pipe[1];
@@ -57,6 +72,33 @@ engine_process::~engine_process() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
+  check_stderr();
+  if (!stderr_path_.empty()) unlink(stderr_path_.c_str());
+}
+
+bool has_sanitizer_report(const std::string& text) {
+  return text.find("WARNING: ThreadSanitizer") != std::string::npos ||
+         text.find("ERROR: AddressSanitizer") != std::string::npos ||
+         text.find("runtime error:") != std::string::npos;
+}
+
+std::string engine_process::stderr_text() const {
+  if (stderr_path_.empty()) return "";
+  std::ifstream in(stderr_path_, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs once the program has ended (or been ended): shows its standard
+// error and fails the test on a sanitizer report.
+void engine_process::check_stderr() {
+  if (stderr_checked_ || stderr_path_.empty()) return;
+  stderr_checked_ = true;
+  const std::string text = stderr_text();
+  if (text.empty()) return;
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  if (has_sanitizer_report(text)) ADD_FAILURE() << "the engine (pid " << pid_ << ") reported a sanitizer error";
 }
 
 void engine_process::write(const std::string& text) {
@@ -132,6 +174,7 @@ int engine_process::wait_exit(int safety_seconds) {
     const pid_t r = waitpid(pid_, &status, WNOHANG);
     if (r == pid_) {
       status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      check_stderr();
       return status_;
     }
     if (std::chrono::steady_clock::now() > deadline) {
@@ -153,4 +196,30 @@ bool engine_process::running() {
     return false;
   }
   return true;
+}
+
+bool uci_start(engine_process& engine, std::vector<std::string>* seen) {
+  engine.send("uci");
+  return engine.read_until("uciok", nullptr, seen);
+}
+
+bool uci_sync(engine_process& engine, std::vector<std::string>* seen) {
+  engine.send("isready");
+  return engine.read_until("readyok", nullptr, seen);
+}
+
+std::string uci_go(engine_process& engine, const std::string& go_line, std::vector<std::string>* seen,
+                   int safety_seconds) {
+  engine.send(go_line);
+  std::string found;
+  if (!engine.read_until("bestmove", &found, seen, safety_seconds)) return "";
+  if (seen && !seen->empty()) seen->pop_back();
+  return found;
+}
+
+std::vector<std::string> split_words(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
 }

@@ -34,6 +34,12 @@ class engine_process {
   int wait_exit(int safety_seconds = 120);
   bool running();
   int pid() const { return pid_; }
+  // What the program wrote to its standard error so far. The program's
+  // standard error goes to a file of its own; when the process object goes
+  // away the text is copied to the test's standard error, and a sanitizer
+  // report in it (ThreadSanitizer, AddressSanitizer, UndefinedBehavior-
+  // Sanitizer) fails the running test.
+  std::string stderr_text() const;
 
  private:
   int pid_ = -1;
@@ -42,9 +48,29 @@ class engine_process {
   std::string buffer_;
   bool eof_ = false;
   int status_ = -3;
+  std::string stderr_path_;
+  bool stderr_checked_ = false;
+  void check_stderr();
 };
+
+// 1 when text holds a sanitizer's report.
+bool has_sanitizer_report(const std::string& text);
 
 // Path of the velmora program of this build.
 std::string velmora_program();
 // A fresh empty directory under /tmp for one test.
 std::string make_temp_dir();
+
+// Helpers for a UCI session. Each returns false when the awaited line did
+// not come (output ended or the safety limit passed).
+//
+// Sends "uci" and reads up to "uciok"; the lines read are added to seen.
+bool uci_start(engine_process& engine, std::vector<std::string>* seen = nullptr);
+// Sends "isready" and reads up to "readyok".
+bool uci_sync(engine_process& engine, std::vector<std::string>* seen = nullptr);
+// Sends a "go" line and reads up to the "bestmove" line, which it returns
+// ("" when none came); the lines before it are added to seen.
+std::string uci_go(engine_process& engine, const std::string& go_line, std::vector<std::string>* seen = nullptr,
+                   int safety_seconds = 120);
+// The words of a line split at spaces.
+std::vector<std::string> split_words(const std::string& line);

@@ -1,0 +1,313 @@
+// "go" over pipes: the time controls and limits, infinite analysis,
+// pondering with ponderhit and stop, the three forms of the answer, and
+// requests that arrive while nothing is searched. The time budget of a
+// "go" is checked in the process, through the loop's own functions.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "board/fen.h"
+#include "front/settings.h"
+#include "front/uci.h"
+#include "search/driver.h"
+#include "tests/support/engine_process.h"
+#include "tests/support/engine_setup.h"
+
+namespace {
+
+const char start_fen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// Legal in the position the FEN and the moves give.
+bool legal_line(const std::string& fen, const std::vector<std::string>& moves) {
+  setup_fen(fen.c_str());
+  for (const auto& m : moves)
+    if (!play(m.c_str())) return false;
+  return true;
+}
+
+// Checks the form of a "bestmove" line and that its moves are legal after
+// the given moves from the start.
+void expect_legal_answer(const std::string& line, const std::vector<std::string>& game, bool ponder_allowed = true) {
+  static const std::regex form("bestmove [a-h][1-8][a-h][1-8][nbrq]?( ponder [a-h][1-8][a-h][1-8][nbrq]?)?");
+  ASSERT_TRUE(std::regex_match(line, form)) << line;
+  const auto words = split_words(line);
+  std::vector<std::string> moves = game;
+  moves.push_back(words[1]);
+  EXPECT_TRUE(legal_line(start_fen, moves)) << line;
+  if (words.size() == 4) {
+    EXPECT_TRUE(ponder_allowed) << line;
+    moves.push_back(words[3]);
+    EXPECT_TRUE(legal_line(start_fen, moves)) << line;
+  }
+}
+
+class UciGo : public ::testing::Test {
+ protected:
+  std::string dir = make_temp_dir();
+  std::unique_ptr<engine_process> engine;
+
+  engine_process& start() {
+    engine = std::make_unique<engine_process>(std::vector<std::string>{"hash", "8"}, dir);
+    EXPECT_TRUE(uci_start(*engine));
+    EXPECT_TRUE(uci_sync(*engine));
+    return *engine;
+  }
+  void TearDown() override {
+    engine.reset();
+    std::filesystem::remove_all(dir);
+  }
+};
+
+struct go_case {
+  const char* name;
+  const char* go;
+  const char* then;  // sent after the first thinking line, or nullptr
+};
+void PrintTo(const go_case& c, std::ostream* os) { *os << c.name; }
+
+class GoForms : public UciGo, public ::testing::WithParamInterface<go_case> {};
+
+TEST_P(GoForms, AnswersALegalBestmove) {
+  init_engine_for_tests();
+  const go_case& c = GetParam();
+  engine_process& e = start();
+  e.send("position startpos moves e2e4");
+  e.send(c.go);
+  if (c.then) {
+    ASSERT_TRUE(e.read_until("info depth 2"));
+    e.send(c.then);
+  }
+  std::string line;
+  ASSERT_TRUE(e.read_until("bestmove", &line));
+  expect_legal_answer(line, {"e2e4"});
+  // The loop is free again.
+  ASSERT_TRUE(uci_sync(e));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Uci, GoForms,
+    ::testing::Values(go_case{"Clock", "go wtime 3000 btime 3000 winc 50 binc 50", nullptr},
+                      go_case{"ClockMovesToGo", "go btime 2000 wtime 10 movestogo 2", nullptr},
+                      go_case{"OnlyIncrement", "go winc 100 binc 100 wtime 5000", nullptr},
+                      go_case{"MoveTime", "go movetime 60", nullptr},
+                      go_case{"Depth", "go depth 5", nullptr},
+                      go_case{"DepthAboveLimit", "go depth 200 movetime 60", nullptr},
+                      go_case{"UnknownWordsSkipped", "go searchmoves e2e4 nodes 100 depth 3 mate 2", nullptr},
+                      go_case{"Infinite", "go infinite", "stop"},
+                      go_case{"NoParameters", "go", "stop"},
+                      go_case{"DepthWithoutValue", "go depth", "stop"},
+                      go_case{"PonderHit", "go ponder wtime 1000 btime 1000 winc 10 binc 10", "ponderhit"},
+                      go_case{"PonderStop", "go ponder wtime 1000 btime 1000", "stop"},
+                      go_case{"PonderInfinite", "go ponder infinite", "stop"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// With the Ponder option off, "go ponder" is a normal search.
+TEST_F(UciGo, PonderWordWithPonderOffIsANormalSearch) {
+  init_engine_for_tests();
+  engine_process& e = start();
+  e.send("setoption name Ponder value false");
+  e.send("position startpos moves e2e4");
+  const std::string line = uci_go(e, "go ponder depth 3");
+  expect_legal_answer(line, {"e2e4"});
+}
+
+struct no_move_case {
+  const char* name;
+  const char* fen;
+  const char* go;
+  const char* then;
+};
+void PrintTo(const no_move_case& c, std::ostream* os) { *os << c.name; }
+
+class NoMove : public UciGo, public ::testing::WithParamInterface<no_move_case> {};
+
+TEST_P(NoMove, AnswersBestmove0000) {
+  const no_move_case& c = GetParam();
+  engine_process& e = start();
+  e.send(std::string("position fen ") + c.fen);
+  e.send(c.go);
+  if (c.then) e.send(c.then);
+  std::string line;
+  ASSERT_TRUE(e.read_until("bestmove", &line));
+  EXPECT_EQ(line, "bestmove 0000");
+}
+
+const char mated_fen[] = "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3";
+const char stalemate_fen[] = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
+
+INSTANTIATE_TEST_SUITE_P(Uci, NoMove,
+                         ::testing::Values(no_move_case{"MatedDepth", mated_fen, "go depth 3", nullptr},
+                                           no_move_case{"MatedClock", mated_fen, "go wtime 1000 btime 1000", nullptr},
+                                           no_move_case{"MatedInfinite", mated_fen, "go infinite", "stop"},
+                                           no_move_case{"StalemateDepth", stalemate_fen, "go depth 3", nullptr},
+                                           no_move_case{"StalemateMoveTime", stalemate_fen, "go movetime 50", nullptr},
+                                           no_move_case{"StalematePonder", stalemate_fen, "go ponder", "stop"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A search deeper than one ply names the expected reply as well.
+TEST_F(UciGo, AnswerNamesThePonderMove) {
+  init_engine_for_tests();
+  engine_process& e = start();
+  e.send("position startpos moves e2e4");
+  const std::string line = uci_go(e, "go depth 5");
+  EXPECT_EQ(split_words(line).size(), 4u) << line;
+  expect_legal_answer(line, {"e2e4"});
+}
+
+// A mate in one leaves no reply to ponder on: the short form.
+TEST_F(UciGo, MateInOneAnswersWithoutPonderMove) {
+  engine_process& e = start();
+  e.send("position startpos moves f2f3 e7e5 g2g4");
+  EXPECT_EQ(uci_go(e, "go depth 4"), "bestmove d8h4");
+}
+
+TEST_F(UciGo, InfiniteReopensTheBookBeforeItsAnswer) {
+  engine_process& e = start();
+  e.send("go infinite");
+  ASSERT_TRUE(e.read_until("info depth 2"));
+  e.send("stop");
+  std::vector<std::string> seen;
+  ASSERT_TRUE(e.read_until("bestmove", nullptr, &seen));
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen[seen.size() - 2].rfind("info string Opening book ", 0), 0u) << seen[seen.size() - 2];
+}
+
+// Reads the thinking lines of a search that only a stop or ponderhit may
+// end, up to the given depth; false when the search answered by itself.
+bool search_reaches(engine_process& e, int depth) {
+  const std::string wanted = "info depth " + std::to_string(depth) + " ";
+  std::string line;
+  while (e.read_line(line)) {
+    if (line.rfind("bestmove", 0) == 0) return false;
+    if (line.rfind(wanted, 0) == 0) return true;
+  }
+  return false;
+}
+
+// A stop or ponderhit sent while no search runs belongs to no search: the
+// next search must not take it for its own.
+TEST_F(UciGo, StopWhileIdleDoesNotEndTheNextSearch) {
+  engine_process& e = start();
+  e.send("stop");
+  e.send("stop");
+  ASSERT_TRUE(uci_sync(e));
+  e.send("go infinite");
+  EXPECT_TRUE(search_reaches(e, 8)) << "the search ended before its stop";
+  e.send("stop");
+  ASSERT_TRUE(e.read_until("bestmove"));
+}
+
+TEST_F(UciGo, PonderhitWhileIdleDoesNotEndTheNextPonder) {
+  engine_process& e = start();
+  e.send("ponderhit");
+  ASSERT_TRUE(uci_sync(e));
+  e.send("position startpos moves e2e4");
+  // With the ponderhit taken, this would become a search to depth 2.
+  e.send("go ponder depth 2");
+  EXPECT_TRUE(search_reaches(e, 8)) << "the ponder search ended before its ponderhit";
+  e.send("stop");
+  ASSERT_TRUE(e.read_until("bestmove"));
+}
+
+// An interface that does not wait for the answer: a ponderhit meant for the
+// second search arrives while the first is still being stopped.
+TEST_F(UciGo, PonderhitForAQueuedSearchIsKeptForIt) {
+  engine_process& e = start();
+  e.send("go infinite");
+  ASSERT_TRUE(e.read_until("info depth 2"));
+  e.write("stop\nposition startpos moves e2e4\ngo ponder depth 3\nponderhit\n");
+  ASSERT_TRUE(e.read_until("bestmove"));
+  // The ponderhit turns the second search into a depth-3 search, which
+  // answers without a further command.
+  std::string line;
+  ASSERT_TRUE(e.read_until("bestmove", &line, nullptr, 60));
+}
+
+// The budget of a "go" with clocks: own time over the moves to go plus the
+// increment, never more than the time left less the move overhead and a
+// margin.
+struct budget_case {
+  const char* words;
+  int side;
+  int overhead;
+  int budget;  // -1: at most the cap below
+  int cap;
+  int depth;
+};
+
+TEST(UciGoLimits, TimeBudgetFromTheClock) {
+  const budget_case cases[] = {
+      {"wtime 60000 btime 60000 winc 1000 binc 1000", 1, 15, 3857, 0, 128},
+      {"wtime 60000 btime 30000 winc 1000 binc 500", 0, 15, 30000 / 21 + 500, 0, 128},
+      {"movestogo 1 wtime 9000", 1, 15, 3000, 0, 128},
+      {"movestogo 2 wtime 9000", 1, 15, 2250, 0, 128},
+      {"movestogo 3 wtime 9000", 1, 15, 2250, 0, 128},
+      {"movestogo 4 wtime 9000", 1, 15, 1800, 0, 128},
+      {"depth 200", 1, 15, no_time_limit, 0, 128},
+      {"depth 7 wtime 9000", 1, 15, no_time_limit, 0, 7},
+      {"movetime 250 depth 3", 1, 15, 250, 0, 128},
+      {"btime 9000 winc 500", 1, 15, 500, 0, 128},  // white's own time missing: the increment
+      // The increment alone would be more than the clock holds.
+      {"wtime 500 btime 500 winc 2000 binc 2000", 1, 15, -1, 500 - 15, 128},
+      {"wtime 500 btime 500 winc 2000 binc 2000", 0, 100, -1, 500 - 100, 128},
+      {"wtime 40 btime 40 winc 1000 binc 1000", 1, 15, -1, 40 - 15, 128},
+      {"wtime 30 btime 30 winc 30 binc 30", 1, 0, -1, 30, 128},
+  };
+  const int saved_overhead = move_overhead_ms;
+  for (const auto& c : cases) {
+    move_overhead_ms = c.overhead;
+    char words[128];
+    std::snprintf(words, sizeof words, "%s", c.words);
+    go_parameters go;
+    parse_go_parameters(words, &go);
+    time_budget_ms = no_time_limit;
+    max_search_depth = 128;
+    set_go_limits(go, c.side);
+    if (c.budget >= 0) {
+      EXPECT_EQ(time_budget_ms, c.budget) << c.words;
+    } else {
+      EXPECT_GE(time_budget_ms, 1) << c.words;
+      EXPECT_LT(time_budget_ms, c.cap) << c.words;
+    }
+    EXPECT_EQ(max_search_depth, c.depth) << c.words;
+  }
+  move_overhead_ms = saved_overhead;
+}
+
+TEST(UciGoLimits, ParametersAndTheirDefaults) {
+  char none[] = "";
+  go_parameters go;
+  parse_go_parameters(none, &go);
+  EXPECT_EQ(go.infinite, 0);
+  EXPECT_EQ(go.ponder, 0);
+  EXPECT_EQ(go.wtime, -1);
+  EXPECT_EQ(go.btime, -1);
+  EXPECT_EQ(go.winc, 0);
+  EXPECT_EQ(go.binc, 0);
+  EXPECT_EQ(go.movestogo, -1);
+  EXPECT_EQ(go.movetime, -1);
+  EXPECT_EQ(go.depth, -1);
+  char all[] = "ponder wtime 1 btime 2 winc 3 binc 4 movestogo 5 movetime 6 depth 7 infinite";
+  parse_go_parameters(all, &go);
+  EXPECT_EQ(go.infinite, 1);
+  EXPECT_EQ(go.ponder, 1);
+  EXPECT_EQ(go.wtime, 1);
+  EXPECT_EQ(go.btime, 2);
+  EXPECT_EQ(go.winc, 3);
+  EXPECT_EQ(go.binc, 4);
+  EXPECT_EQ(go.movestogo, 5);
+  EXPECT_EQ(go.movetime, 6);
+  EXPECT_EQ(go.depth, 7);
+  // A value word that ends the line reads as 0.
+  char last[] = "wtime 500 depth";
+  parse_go_parameters(last, &go);
+  EXPECT_EQ(go.wtime, 500);
+  EXPECT_EQ(go.depth, 0);
+}
+
+}  // namespace
