@@ -14,12 +14,6 @@
 
 namespace {
 
-std::string current_fen() {
-  char text[128];
-  position_to_fen(text);
-  return text;
-}
-
 TEST(Fen, RoundTrip) {
   const char* fens[] = {
       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",

@@ -17,12 +17,6 @@
 
 namespace {
 
-std::string current_fen() {
-  char text[128];
-  position_to_fen(text);
-  return text;
-}
-
 TEST(MakeMove, CastlingConditions) {
   struct castle_case {
     const char* fen;

@@ -313,12 +313,6 @@ std::string mirrored_fen(const std::string& fen) {
   return out + " " + rest;
 }
 
-std::string current_fen() {
-  char text[128];
-  position_to_fen(text);
-  return text;
-}
-
 TEST(MirroredPositions, MirrorFenIsItsOwnInverse) {
   const std::string fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K1R1 b Qkq e3 0 1";
   EXPECT_EQ(mirrored_fen(fen), "r3k1r1/pppbbppp/2n2q1P/1P2p3/3pn3/BN2PNP1/P1PPQPB1/R3K2R w KQq e6 0 1");

@@ -24,31 +24,6 @@
 
 namespace {
 
-std::vector<packed_move> legal_moves() {
-  ply = 0;
-  generate_moves();
-  const std::vector<scored_move> generated(move_stack + ply_move_start[0], move_stack + ply_move_start[1]);
-  std::vector<packed_move> legal;
-  for (const scored_move& m : generated)
-    if (apply_move(m.move)) {
-      undo_move();
-      legal.push_back(m.move);
-    }
-  return legal;
-}
-
-bool contains(const std::vector<packed_move>& moves, packed_move m) {
-  for (packed_move x : moves)
-    if (x == m) return true;
-  return false;
-}
-
-std::string current_fen() {
-  char fen[128];
-  position_to_fen(fen);
-  return fen;
-}
-
 int accumulator_depth() { return (int)(current_accumulator - accumulator_stack); }
 
 // A fixed-depth search of the current position, checked for a legal answer,

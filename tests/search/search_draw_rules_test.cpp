@@ -48,21 +48,6 @@ int root_score_of(packed_move m) {
   return -20000;
 }
 
-void search_to(int depth) {
-  protocol_mode = 0;
-  post_thinking = 0;
-  search_mode = 1;
-  time_budget_ms = no_time_limit;
-  max_search_depth = depth;
-  find_best_move();
-  search_mode = 0;
-}
-
-std::string text_of(packed_move m) {
-  format_move_text(m);
-  return move_text_buffer;
-}
-
 const char* const queen_down = "q3k3/8/8/8/8/8/8/4K1N1 w - - 0 1";
 
 }  // namespace
@@ -97,8 +82,8 @@ TEST(SearchDrawRules, RepetitionWithTheGameHistoryIsFoundAsADraw) {
     set_evaluation_mode(network);
     setup_fen(queen_down);
     play_all({"g1f3", "e8d8", "f3g1", "d8e8"});
-    search_to(6);
-    EXPECT_EQ(text_of(pv_table[0][0]), "g1f3") << "network " << network;
+    search_fixed_depth(6);
+    EXPECT_EQ(move_text(pv_table[0][0]), "g1f3") << "network " << network;
     EXPECT_EQ(root_score_of(pv_table[0][0]), 0) << "network " << network;
 
   }
@@ -106,7 +91,7 @@ TEST(SearchDrawRules, RepetitionWithTheGameHistoryIsFoundAsADraw) {
   // evaluation sees the queen.
   set_evaluation_mode(0);
   setup_fen(queen_down);
-  search_to(6);
+  search_fixed_depth(6);
   EXPECT_LT(root_score_of(pv_table[0][0]), -500);
   set_evaluation_mode(1);
 }

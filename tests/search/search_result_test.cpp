@@ -23,58 +23,19 @@
 
 namespace {
 
-// The legal moves of the current position, in generation order.
-std::vector<packed_move> legal_moves() {
-  ply = 0;
-  generate_moves();
-  const std::vector<scored_move> generated(move_stack + ply_move_start[0], move_stack + ply_move_start[1]);
-  std::vector<packed_move> legal;
-  for (const scored_move& m : generated)
-    if (apply_move(m.move)) {
-      undo_move();
-      legal.push_back(m.move);
-    }
-  return legal;
-}
-
-bool contains(const std::vector<packed_move>& moves, packed_move m) {
-  for (packed_move x : moves)
-    if (x == m) return true;
-  return false;
-}
-
-std::string text_of(packed_move m) {
-  format_move_text(m);
-  return move_text_buffer;
-}
-
-void prepare_fixed_depth(int depth) {
-  protocol_mode = 0;
-  post_thinking = 0;
-  search_mode = 1;
-  time_budget_ms = no_time_limit;
-  max_search_depth = depth;
-}
-
-std::string current_fen() {
-  char fen[128];
-  position_to_fen(fen);
-  return fen;
-}
-
 // Checks the result row of the search that just ran in the current position.
 void expect_legal_result(const std::string& where) {
   const std::vector<packed_move> legal = legal_moves();
   ASSERT_FALSE(legal.empty()) << where;
   const packed_move best = pv_table[0][0], reply = pv_table[0][1];
-  ASSERT_TRUE(contains(legal, best)) << where << ": best move " << text_of(best) << " is not legal";
+  ASSERT_TRUE(contains(legal, best)) << where << ": best move " << move_text(best) << " is not legal";
   EXPECT_GE(pv_length[0], 1) << where;
   if (reply == no_move) return;
   ASSERT_EQ(apply_move(best), 1);
   const std::vector<packed_move> replies = legal_moves();
   undo_move();
-  EXPECT_TRUE(contains(replies, reply)) << where << ": ponder move " << text_of(reply) << " after "
-                                        << text_of(best) << " is not legal";
+  EXPECT_TRUE(contains(replies, reply)) << where << ": ponder move " << move_text(reply) << " after "
+                                        << move_text(best) << " is not legal";
 }
 
 // Searches the current position and checks the result and that the

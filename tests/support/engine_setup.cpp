@@ -47,3 +47,50 @@ int play(const char* text) {
   const packed_move m = find_move(text);
   return m ? apply_move(m) : 0;
 }
+
+#include <algorithm>
+
+#include "front/settings.h"
+#include "search/driver.h"
+
+std::string current_fen() {
+  char text[128];
+  position_to_fen(text);
+  return text;
+}
+
+std::string move_text(packed_move m) {
+  format_move_text(m);
+  return move_text_buffer;
+}
+
+std::vector<packed_move> legal_moves() {
+  ply = 0;
+  generate_moves();
+  const std::vector<scored_move> generated(move_stack + ply_move_start[ply], move_stack + ply_move_start[ply + 1]);
+  std::vector<packed_move> legal;
+  for (const scored_move& m : generated)
+    if (apply_move(m.move)) {
+      undo_move();
+      legal.push_back(m.move);
+    }
+  return legal;
+}
+
+bool contains(const std::vector<packed_move>& moves, packed_move m) {
+  return std::find(moves.begin(), moves.end(), m) != moves.end();
+}
+
+void prepare_fixed_depth(int depth) {
+  protocol_mode = 0;
+  post_thinking = 0;
+  search_mode = 1;
+  time_budget_ms = no_time_limit;
+  max_search_depth = depth;
+}
+
+void search_fixed_depth(int depth) {
+  prepare_fixed_depth(depth);
+  find_best_move();
+  search_mode = 0;
+}

@@ -14,3 +14,19 @@ void setup_fen(const char* fen);
 packed_move find_move(const char* text);
 // Finds and makes a move; returns apply_move's answer (0 when not found).
 int play(const char* text);
+
+#include <string>
+#include <vector>
+// The current position as FEN text.
+std::string current_fen();
+// The text of a move word (format_move_text copied out).
+std::string move_text(packed_move m);
+// The legal moves of the current position, in generation order (generated
+// at ply 0, as the front ends do).
+std::vector<packed_move> legal_moves();
+bool contains(const std::vector<packed_move>& moves, packed_move m);
+// Limits of a fixed-depth search as the bench runs it: console dialect, no
+// thinking output, no time limit.
+void prepare_fixed_depth(int depth);
+// Such a search of the current position (search_mode back to 0 after it).
+void search_fixed_depth(int depth);
