@@ -19,6 +19,7 @@
 #include "front/game.h"
 #include "front/output.h"
 #include "front/settings.h"
+#include "nn/accumulator.h"
 #include "nn/network.h"
 #include "platform/platform.h"
 #include "search/driver.h"
@@ -58,6 +59,13 @@ int read_number(const char* rest, int* out) {
   return 1;
 }
 
+// "st n": n seconds per move; a negative n counts as 0, and anything from
+// 33,555 seconds on is no time limit (n × 1,000 would leave 32 bits).
+int seconds_to_budget(int n) {
+  if (n < 0) return 0;
+  return n > no_time_limit / 1000 ? no_time_limit : n * 1000;
+}
+
 // Words of the "see" dialogue, taken from the following input lines.
 char dialogue_line[command_line_size];
 const char* dialogue_rest = nullptr;
@@ -78,7 +86,7 @@ int read_dialogue_word(char* word, int size) {
 
 void see_dialogue() {
   dialogue_rest = nullptr;
-  char side_word[16], from_word[16], to_word[16];
+  char side_word[command_line_size], from_word[command_line_size], to_word[command_line_size];
   print_direct("side? (w/b) ");
   const bool side_ok = read_dialogue_word(side_word, sizeof side_word);
   if (side_ok) print_direct("%s", side_word); else print_direct("Fail to read side\n");
@@ -88,14 +96,13 @@ void see_dialogue() {
   if (from_ok) print_direct("%d", from); else print_direct("Fail to read square from\n");
   print_direct("square to? (0-63) ");
   const bool to_ok = read_dialogue_word(to_word, sizeof to_word) && read_number(to_word, &to);
-  if (to_ok) print_direct("%d", to); else print_direct("Fail to read square to\n");
-  print_direct("\n");
+  // The echoed answer ends the dialogue's line; a failed read has its own.
+  if (to_ok) print_direct("%d\n", to); else print_direct("Fail to read square to\n");
   const int side = side_ok && !std::strcmp(side_word, "w") ? 1 : side_ok && !std::strcmp(side_word, "b") ? 0 : -1;
   // The exchange evaluation indexes the board by these answers: only a side
   // and two squares that were read and lie on the board reach it.
-  if (side < 0 || !from_ok || !to_ok || from < 0 || from > 63 || to < 0 || to > 63 ||
-      square_piece[from] == piece_empty) {
-    print_direct("SEE needs a side w or b, two squares 0-63 and a piece on the from-square.\n");
+  if (side < 0 || !from_ok || !to_ok || from < 0 || from > 63 || to < 0 || to > 63) {
+    print_direct("SEE needs a side w or b and two squares 0-63.\n");
     return;
   }
   print_direct("SEE = %d cp\n", static_exchange_eval(side, to, from, 0));
@@ -148,13 +155,20 @@ void run_perft(int depth) {
 }
 
 // "white" and "black" give the move to a side; the key and the e.p. square
-// follow, so that no table answers for the other side.
+// follow, so that no table answers for the other side. The moves made so
+// far were made by the other sides, so take-backs stop here: the position
+// counts as set up anew (the accumulator stack starts again from it).
 void set_side(int side) {
   side_to_move = side;
   side_not_to_move = side ^ 1;
   computer_side = side ^ 1;
   ep_square = -1;
   hash_key = compute_position_key();
+  history_start_ply = game_ply;
+  if (accumulator_stack) {
+    reset_accumulator_stack();
+    refresh_accumulator();
+  }
 }
 
 void engine_move() {
@@ -232,7 +246,7 @@ void console_loop() {
     }
     print_direct("\nvelmora> ");
     if (!read_command_line(line)) return;
-    char word[32];
+    char word[command_line_size];
     const char* rest = first_word(line, word, sizeof word);
     if (!rest) continue;
     int n;
@@ -241,8 +255,8 @@ void console_loop() {
     } else if (!std::strcmp(word, "off")) {
       computer_side = colour_empty;
     } else if (!std::strcmp(word, "st")) {
-      if (read_number(rest, &n) && n > 0) {
-        time_budget_ms = n > 33554 ? no_time_limit : n * 1000;
+      if (read_number(rest, &n)) {
+        time_budget_ms = seconds_to_budget(n);
         max_search_depth = 128;
       } else {
         print_direct("Error (st needs a number of seconds): %s\n", line);
@@ -259,9 +273,10 @@ void console_loop() {
     } else if (!std::strcmp(word, "convert")) {
       nn_convert();
     } else if (!std::strcmp(word, "sb")) {
-      const char* fen = std::strchr(line, ' ');
-      if (fen) {
-        while (*fen == ' ') ++fen;
+      // The text after the word's blank; a line without one does nothing.
+      if (*rest) {
+        const char* fen = rest;
+        while (*fen == ' ' || *fen == '\t') ++fen;
         set_position_from_fen(fen);
       }
     } else if (!std::strcmp(word, "fen")) {
@@ -288,6 +303,7 @@ void console_loop() {
       if (game_ply > history_start_ply) {
         computer_side = colour_empty;
         undo_move();
+        ply = 0;
       }
     } else if (!std::strcmp(word, "perft")) {
       if (read_number(rest, &n))

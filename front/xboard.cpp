@@ -17,6 +17,7 @@
 #include "front/game.h"
 #include "front/output.h"
 #include "front/settings.h"
+#include "nn/accumulator.h"
 #include "platform/platform.h"
 #include "search/driver.h"
 #include "search/ordering.h"
@@ -204,6 +205,13 @@ void set_side(int side) {
   // the other side's move), so the tables never answer for the wrong side.
   ep_square = -1;
   hash_key = compute_position_key();
+  // The moves made so far were made by the other sides: take-backs stop
+  // here, and the accumulator stack starts again from this position.
+  history_start_ply = game_ply;
+  if (accumulator_stack) {
+    reset_accumulator_stack();
+    refresh_accumulator();
+  }
 }
 
 void engine_move() {
@@ -248,7 +256,7 @@ void ponder() {
 }  // namespace
 
 void xboard_command(char* line) {
-  char word[32];
+  char word[command_line_size];
   const char* rest = first_word(line, word, sizeof word);
   if (!rest) return;
   print_and_log(output_input_echo, "%s\n", line);
@@ -276,19 +284,22 @@ void xboard_command(char* line) {
   } else if (!std::strcmp(word, "playother")) {
     computer_side = side_not_to_move;
   } else if (!std::strcmp(word, "setboard")) {
-    const char* fen = std::strchr(line, ' ');
-    if (fen) {
-      while (*fen == ' ') ++fen;
+    // The text after the word's blank; a line without one does nothing.
+    if (*rest) {
+      const char* fen = rest;
+      while (*fen == ' ' || *fen == '\t') ++fen;
       set_position_from_fen(fen);
     }
   } else if (!std::strcmp(word, "undo")) {
     // Never past the position that was set up.
     if (game_ply > history_start_ply) undo_move();
+    ply = 0;
   } else if (!std::strcmp(word, "remove")) {
     if (game_ply - 2 >= history_start_ply) {
       undo_move();
       undo_move();
     }
+    ply = 0;
   } else if (!std::strcmp(word, "result")) {
     report_game_result();
     computer_side = colour_empty;
@@ -312,11 +323,13 @@ void xboard_command(char* line) {
     float inc;
     if (std::sscanf(rest, " %d %63s %f", &mps, base, &inc) == 3) {
       moves_per_time_control = mps < 0 ? 0 : mps;
-      increment_ms = inc <= 0 ? 0 : inc > 3600.0f ? 3600000 : (int)(inc * 1000.0f);
+      // A negative or unreadable increment (nan) counts as none.
+      increment_ms = !(inc > 0) ? 0 : inc > 3600.0f ? 3600000 : (int)(inc * 1000.0f);
     }
   } else if (!std::strcmp(word, "st")) {
-    if (read_number(rest, &n) && n > 0) {
-      time_budget_ms = n > 33554 ? no_time_limit : n * 1000;
+    // A negative time counts as 0; from 33,555 seconds on it is no limit.
+    if (read_number(rest, &n)) {
+      time_budget_ms = n < 0 ? 0 : n > no_time_limit / 1000 ? no_time_limit : n * 1000;
       max_search_depth = 128;
     }
   } else if (!std::strcmp(word, "sd")) {
