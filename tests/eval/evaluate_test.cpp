@@ -307,9 +307,9 @@ TEST_F(EvaluateTest, QuickAndFullResultsKeepTheirOwnSlots) {
 // game: each switch rebuilds the quick sums and empties the cache, so no
 // evaluation answers with values left behind by the other.
 TEST_F(EvaluateTest, SwitchInTheMiddleOfAGameLeavesNothingStale) {
-  const char* const opening[] = {"e2e4", "e7e5", "g1f3", "b8c6"};
-  const char* const middle[] = {"f1c4", "g8f6"};
-  const char* const later[] = {"d2d3", "f8c5", "c2c3", "d7d6"};
+  const char* const opening[] = {"e2e4", "e7e5", "g1f3", "b8c6", "b1c3"};
+  const char* const middle[] = {"g8f6", "f1c4"};
+  const char* const later[] = {"f8c5", "d2d3", "d7d6", "c1g5"};
   char fen_after_opening[128], fen_after_middle[128], fen_after_later[128];
 
   // Network mode: the quick sums stop following the moves.

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <system_error>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,9 +23,24 @@
 
 std::string velmora_program() { return std::string(VELMORA_BINARY_DIR) + "/velmora"; }
 
+namespace {
+
+// Every directory handed out is removed when the test program ends.
+struct temp_dir_list {
+  std::vector<std::string> paths;
+  ~temp_dir_list() {
+    std::error_code ignored;
+    for (const std::string& p : paths) std::filesystem::remove_all(p, ignored);
+  }
+};
+temp_dir_list temp_dirs;
+
+}  // namespace
+
 std::string make_temp_dir() {
   char path[] = "/tmp/velmora_test_XXXXXX";
   if (!mkdtemp(path)) return "/tmp";
+  temp_dirs.paths.push_back(path);
   return path;
 }
 

@@ -58,7 +58,8 @@ bool has_sanitizer_report(const std::string& text);
 
 // Path of the velmora program of this build.
 std::string velmora_program();
-// A fresh empty directory under /tmp for one test.
+// A fresh empty directory under /tmp for one test, removed when the test
+// program ends.
 std::string make_temp_dir();
 
 // Helpers for a UCI session. Each returns false when the awaited line did
