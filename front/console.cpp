@@ -124,21 +124,12 @@ void list_pieces() {
 }
 
 void hint_search() {
-  const int saved_budget = time_budget_ms, saved_depth = max_search_depth;
-  time_budget_ms = 1000;
-  max_search_depth = 128;
-  search_mode = 1;
   print_direct("searching ...\n");
-  post_thinking = 0;
-  find_best_move();
-  post_thinking = 1;
-  if (pv_table[0][0] != no_move) {
-    format_move_text(pv_table[0][0]);
+  const packed_move hint = find_hint_move();
+  if (hint != no_move) {
+    format_move_text(hint);
     print_direct("Hint: %s\n", move_text_buffer);
   }
-  time_budget_ms = saved_budget;
-  max_search_depth = saved_depth;
-  search_mode = 0;
 }
 
 void run_perft(int depth) {

@@ -274,3 +274,17 @@ void find_best_move() {
 
   if (protocol_mode == 2 && weakness > 0 && root_move_count >= 2) choose_weakened_move();
 }
+
+packed_move find_hint_move() {
+  const int saved_budget = time_budget_ms, saved_depth = max_search_depth;
+  time_budget_ms = 1000;
+  max_search_depth = 128;
+  search_mode = 1;
+  post_thinking = 0;
+  find_best_move();
+  post_thinking = 1;
+  time_budget_ms = saved_budget;
+  max_search_depth = saved_depth;
+  search_mode = 0;
+  return pv_table[0][0];
+}

@@ -46,6 +46,10 @@ constexpr int aspiration_window = 16;
 // Runs one search of the current position; the best move and the ponder
 // move are left in pv_table[0][0] and [0][1] (0 when none).
 void find_best_move();
+// The hint of the console and xboard dialects: a one-second search with
+// thinking output off (on again afterwards, as both dialects leave it) and
+// the limits put back; returns the best move or no_move.
+packed_move find_hint_move();
 // Fills pv_table[0] from the transposition table, walking at most limit moves.
 void rebuild_pv_from_tt(int limit);
 // The stop time of a search that starts at start with a budget of budget ms.
