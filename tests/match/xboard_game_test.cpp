@@ -20,18 +20,7 @@
 
 namespace {
 
-int legal_move_count() {
-  ply = 0;
-  generate_moves();
-  int count = 0;
-  for (int i = ply_move_start[0]; i < ply_move_start[1]; ++i)
-    if (apply_move(move_stack[i].move)) {
-      ++count;
-      undo_move();
-    }
-  ply = 0;
-  return count;
-}
+int legal_move_count() { return (int)legal_moves().size(); }
 
 // The announcement the engines make for the referee's position, or "" when
 // the game goes on.
