@@ -112,6 +112,10 @@ void start_xboard() {
     print_direct("# No Opening Book.\n");
   bitbase_max_men = detect_bitbase_men();
   bitbases_loaded = load_bitbases((long long)bitbase_cache_mb * 1048576);
+  // The interface sends "new" or "setboard"; until then the board holds the
+  // start position rather than the empty arrays of program start, so that a
+  // refused "setboard" or an early "usermove" meets a real position.
+  set_position_from_fen(start_position_fen);
   side_to_move = 1;
   side_not_to_move = 0;
   computer_side = 6;

@@ -1,5 +1,6 @@
 #include "front/uci_settings.h"
 
+#include "board/fen.h"
 #include "board/keys.h"
 #include "book/bitbases.h"
 #include "book/book.h"
@@ -24,6 +25,9 @@ void apply_pending_settings() {
     init_square_distance();
     load_network();
     allocate_accumulator_stack();
+    // The board holds a position from now on, so that a refused "position
+    // fen" keeps a real one rather than the empty arrays of program start.
+    set_position_from_fen(start_position_fen);
     tables_ready = 1;
   }
   if (!hash_tables_sized) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "board/fen.h"
 #include "tests/support/engine_process.h"
 #include "tests/support/engine_setup.h"
 
@@ -147,6 +148,24 @@ TEST_F(UciPosition, StartPositionWithoutMovesAndGoWithoutPosition) {
     setup_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     EXPECT_NE(play(best.c_str()), 0) << position << ": " << best << " is no move from the start";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A refused FEN as the very first position keeps a real position: the
+// start position, which the first preparation sets up, not the empty board
+// arrays of program start. The queen check leaves black one legal move.
+TEST_F(UciPosition, RefusedFirstFenKeepsTheStartPosition) {
+  engine = std::make_unique<engine_process>(std::vector<std::string>{"hash", "8"}, dir);
+  ASSERT_TRUE(uci_start(*engine));
+  engine->send("position fen 8/8/8/8/8/8/8/8 w - - 0 1");
+  std::string line = uci_go(*engine, "go depth 2");
+  const std::string first = best_of(line);
+  EXPECT_NE(first, "0000");
+  EXPECT_EQ(first.size(), 4u);
+  run({{"position fen " + std::string(start_position_fen) + " moves " + queen_check, "g7g6"}});
 }
 
 }  // namespace
