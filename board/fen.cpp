@@ -291,6 +291,18 @@ void refresh_position_state() {
   }
 }
 
+void set_side_to_move(int side) {
+  side_to_move = side;
+  side_not_to_move = side ^ 1;
+  ep_square = -1;
+  hash_key = compute_position_key();
+  history_start_ply = game_ply;
+  if (accumulator_stack) {
+    reset_accumulator_stack();
+    refresh_accumulator();
+  }
+}
+
 // Tokens of the edit, taken from whole lines; at most 15 characters of a
 // token are kept (only the first three are used).
 struct edit_token_reader {

@@ -14,6 +14,12 @@ int set_position_from_fen(const char* fen);
 // end of input, which ends the edit like ".".
 void edit_board_xboard(int (*next_line)(char* line, int size) = read_input_line);
 void refresh_position_state();
+// Gives the move to side without changing the pieces (the console and
+// xboard "white"/"black"): the key follows the side and loses the e.p.
+// square, which belonged to the other side's move; the moves made so far
+// were made by other sides, so take-backs stop here and the accumulator
+// stack starts again from this position.
+void set_side_to_move(int side);
 int position_to_fen(char* out);
 
 // Checks the current square arrays and game fields for a position the

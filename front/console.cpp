@@ -145,21 +145,9 @@ void run_perft(int depth) {
   print_direct("\n");
 }
 
-// "white" and "black" give the move to a side; the key and the e.p. square
-// follow, so that no table answers for the other side. The moves made so
-// far were made by the other sides, so take-backs stop here: the position
-// counts as set up anew (the accumulator stack starts again from it).
 void set_side(int side) {
-  side_to_move = side;
-  side_not_to_move = side ^ 1;
+  set_side_to_move(side);
   computer_side = side ^ 1;
-  ep_square = -1;
-  hash_key = compute_position_key();
-  history_start_ply = game_ply;
-  if (accumulator_stack) {
-    reset_accumulator_stack();
-    refresh_accumulator();
-  }
 }
 
 void engine_move() {

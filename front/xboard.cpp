@@ -189,20 +189,8 @@ void analyze() {
 }
 
 void set_side(int side) {
-  side_to_move = side;
-  side_not_to_move = side ^ 1;
+  set_side_to_move(side);
   computer_side = side ^ 1;
-  // The key follows the side (and loses the e.p. square, which belongs to
-  // the other side's move), so the tables never answer for the wrong side.
-  ep_square = -1;
-  hash_key = compute_position_key();
-  // The moves made so far were made by the other sides: take-backs stop
-  // here, and the accumulator stack starts again from this position.
-  history_start_ply = game_ply;
-  if (accumulator_stack) {
-    reset_accumulator_stack();
-    refresh_accumulator();
-  }
 }
 
 void engine_move() {
