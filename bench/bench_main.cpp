@@ -2,7 +2,7 @@
 // back and the accumulators kept in step.
 #include <benchmark/benchmark.h>
 
-#include "bench/bench_support.h"
+#include "tests/support/engine_tables.h"
 #include "board/fen.h"
 #include "board/movetext.h"
 #include "front/settings.h"

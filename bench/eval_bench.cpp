@@ -4,7 +4,7 @@
 // full refresh.
 #include <benchmark/benchmark.h>
 
-#include "bench/bench_support.h"
+#include "tests/support/engine_tables.h"
 #include "board/board.h"
 #include "board/fen.h"
 #include "board/makemove.h"

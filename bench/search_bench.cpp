@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "bench/bench_support.h"
+#include "tests/support/engine_tables.h"
 #include "board/fen.h"
 #include "eval/evaluate.h"
 #include "front/bench.h"

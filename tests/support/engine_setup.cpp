@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/fen.h"
+#include "tests/support/engine_tables.h"
 #include "board/keys.h"
 #include "eval/pesto.h"
 #include "front/settings.h"
@@ -14,16 +15,7 @@ void init_engine_for_tests() {
   static bool done = false;
   if (done) return;
   done = true;
-  generate_zobrist_keys();
-  init_pesto_tables();
-  nn_load_from_memory(&builtin_network_image, nn_image_size);
-  network_not_ready = 0;
-  allocate_accumulator_stack();
-  hash_size_mb = 16;
-  size_hash_tables();
-  allocate_hash_tables();
-  init_pawn_hash_keys();
-  clear_hash_tables();
+  prepare_engine();
   set_position_from_fen(start_position_fen);
 }
 

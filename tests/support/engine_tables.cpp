@@ -1,4 +1,4 @@
-#include "bench/bench_support.h"
+#include "tests/support/engine_tables.h"
 
 #include "board/fen.h"
 #include "board/keys.h"
