@@ -14,6 +14,7 @@
 #include "front/settings.h"
 #include "nn/network.h"
 #include "search/driver.h"
+#include "search/move_picking.h"
 #include "search/ordering.h"
 #include "search/polling.h"
 #include "search/search.h"
@@ -31,45 +32,6 @@ null_move_state null_saved[max_ply + 1];
 
 inline bool is_capture(packed_move m) { return move_flags(m) & move_capture; }
 inline bool is_promotion(packed_move m) { return move_flags(m) & move_promotion; }
-
-// Brings the best-scored entry of [i, last) to position i (the first of
-// equal scores wins).
-inline void pick_move(int i, int last) {
-  int best = i;
-  for (int j = i + 1; j < last; ++j)
-    if (move_stack[j].score > move_stack[best].score) best = j;
-  if (best != i) {
-    const scored_move t = move_stack[i];
-    move_stack[i] = move_stack[best];
-    move_stack[best] = t;
-  }
-}
-
-inline void boost_table_move(int first, int last, packed_move tt_move) {
-  if (!tt_move) return;
-  for (int i = first; i < last; ++i)
-    if (move_stack[i].move == tt_move) {
-      move_stack[i].score += 20000000;
-      return;
-    }
-}
-
-inline void follow_principal_variation(int first, int last) {
-  if (!follow_pv) return;
-  follow_pv = 0;
-  const packed_move pv_move = pv_table[0][ply];
-  for (int i = first; i < last; ++i)
-    if (move_stack[i].move == pv_move) {
-      follow_pv = 1;
-      return;
-    }
-}
-
-inline void update_history(int from, int to, int d) {
-  int& h = history_scores[from][to];
-  h = h + d * d - (int)((int64_t)h * d * d / 2000000);
-  if (h > max_history) max_history = h;
-}
 
 }  // namespace
 

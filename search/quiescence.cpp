@@ -8,6 +8,7 @@
 #include "board/see.h"
 #include "eval/evaluate.h"
 #include "search/driver.h"
+#include "search/move_picking.h"
 #include "search/ordering.h"
 #include "search/polling.h"
 #include "search/search.h"
@@ -53,32 +54,12 @@ int quiescence_search(int alpha, int beta, int level) {
   }
 
   const int first = ply_move_start[ply], last = ply_move_start[ply + 1];
-  if (tt_move) {
-    for (int i = first; i < last; ++i)
-      if (move_stack[i].move == tt_move) {
-        move_stack[i].score += 20000000;
-        break;
-      }
-  }
-  if (follow_pv) {
-    follow_pv = 0;
-    for (int i = first; i < last; ++i)
-      if (move_stack[i].move == pv_table[0][ply]) {
-        follow_pv = 1;
-        break;
-      }
-  }
+  boost_table_move(first, last, tt_move);
+  follow_principal_variation(first, last);
 
   int bound = bound_upper;
   for (int i = first; i < last; ++i) {
-    int pick = i;
-    for (int j = i + 1; j < last; ++j)
-      if (move_stack[j].score > move_stack[pick].score) pick = j;
-    if (pick != i) {
-      const scored_move t = move_stack[i];
-      move_stack[i] = move_stack[pick];
-      move_stack[pick] = t;
-    }
+    pick_move(i, last);
     const packed_move m = move_stack[i].move;
     if (!checked && !(move_flags(m) & move_promotion)) {
       const int victim = (move_flags(m) & move_en_passant) ? piece_value[piece_pawn] : piece_value[square_piece[move_to(m)]];

@@ -11,6 +11,7 @@
 #include "front/output.h"
 #include "front/settings.h"
 #include "search/driver.h"
+#include "search/move_picking.h"
 #include "search/ordering.h"
 #include "search/polling.h"
 #include "search/search.h"
@@ -160,9 +161,7 @@ int search_root(int alpha, int beta, int d) {
       }
     const bool quiet = !(move_flags(m) & (move_capture | move_promotion));
     if (quiet && !root_in_check) {
-      int& h = history_scores[from][to];
-      h = h + d * d - (int)((int64_t)h * d * d / 2000000);
-      if (h > max_history) max_history = h;
+      update_history(from, to, d);
     }
     if (v >= beta) {
       if (v >= mate_threshold) {

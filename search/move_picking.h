@@ -1,0 +1,52 @@
+// Move-list handling shared by the root, node and quiescence searches:
+// lazy best-first selection, the table-move boost, the principal-variation
+// walk and the history update of a quiet move that raised alpha.
+#pragma once
+#include <cstdint>
+
+#include "board/movegen.h"
+#include "search/driver.h"
+#include "search/ordering.h"
+
+// Brings the best-scored entry of [i, last) to position i (the first of
+// equal scores wins).
+inline void pick_move(int i, int last) {
+  int best = i;
+  for (int j = i + 1; j < last; ++j)
+    if (move_stack[j].score > move_stack[best].score) best = j;
+  if (best != i) {
+    const scored_move t = move_stack[i];
+    move_stack[i] = move_stack[best];
+    move_stack[best] = t;
+  }
+}
+
+// The first entry equal to the table move gets 20,000,000 more.
+inline void boost_table_move(int first, int last, packed_move tt_move) {
+  if (!tt_move) return;
+  for (int i = first; i < last; ++i)
+    if (move_stack[i].move == tt_move) {
+      move_stack[i].score += 20000000;
+      return;
+    }
+}
+
+// While the previous principal variation is followed, it stays followed
+// only when its move at this ply is among the entries.
+inline void follow_principal_variation(int first, int last) {
+  if (!follow_pv) return;
+  follow_pv = 0;
+  const packed_move pv_move = pv_table[0][ply];
+  for (int i = first; i < last; ++i)
+    if (move_stack[i].move == pv_move) {
+      follow_pv = 1;
+      return;
+    }
+}
+
+// History with gravity toward 2,000,000 (the product in 64 bits).
+inline void update_history(int from, int to, int d) {
+  int& h = history_scores[from][to];
+  h = h + d * d - (int)((int64_t)h * d * d / 2000000);
+  if (h > max_history) max_history = h;
+}
