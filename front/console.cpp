@@ -145,11 +145,6 @@ void run_perft(int depth) {
   print_direct("\n");
 }
 
-void set_side(int side) {
-  set_side_to_move(side);
-  computer_side = side ^ 1;
-}
-
 void engine_move() {
   rebase_history();
   search_mode = 1;
@@ -298,9 +293,9 @@ void console_loop() {
       print_direct("Bye!\n");
       std::exit(0);
     } else if (!std::strcmp(word, "white")) {
-      set_side(colour_white);
+      give_move_to(colour_white);
     } else if (!std::strcmp(word, "black")) {
-      set_side(colour_black);
+      give_move_to(colour_black);
     } else if (!std::strcmp(word, "help")) {
       print_direct("\n");
       for (const char* h : help_lines) print_direct("%s\n", h);

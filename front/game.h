@@ -3,3 +3,7 @@
 
 extern int computer_side;      // colour the engine plays, 6 for neither
 extern int game_move_counter;  // history ply recorded at the last set-up
+
+// The console and xboard "white"/"black": the named side moves and the
+// engine plays the other.
+void give_move_to(int side);

@@ -188,11 +188,6 @@ void analyze() {
   search_mode = 0;
 }
 
-void set_side(int side) {
-  set_side_to_move(side);
-  computer_side = side ^ 1;
-}
-
 void engine_move() {
   rebase_history();
   search_mode = 1;
@@ -289,9 +284,9 @@ void xboard_command(char* line) {
   } else if (!std::strcmp(word, "edit")) {
     edit_board_xboard(read_input_line);
   } else if (!std::strcmp(word, "white")) {
-    set_side(colour_white);
+    give_move_to(colour_white);
   } else if (!std::strcmp(word, "black")) {
-    set_side(colour_black);
+    give_move_to(colour_black);
   } else if (!std::strcmp(word, "hint")) {
     hint_search();
   } else if (!std::strcmp(word, "time")) {
