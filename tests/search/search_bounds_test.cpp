@@ -129,15 +129,7 @@ TEST(SearchBounds, SearchDeepInTheMoveStackAndNearTheLastPly) {
     const uint64_t key = hash_key;
     const int plies = game_ply, accumulators = accumulator_depth();
     for (int start_ply : {180, 188, 191}) {
-      protocol_mode = 0;
-      search_mode = 1;
-      stop_search = 0;
-      follow_pv = 0;
-      iteration_depth = 1;
-      node_check_mask = 0xFFFF;
-      node_count = 1;
-      seldepth = 0;
-      ply = start_ply;
+      prepare_node_search(start_ply);
       ply_move_start[start_ply] = move_stack_size - 300;
       const int score = search_node(-10000, 10000, 11, 1);
       EXPECT_GT(score, -10000) << "start ply " << start_ply;

@@ -27,21 +27,6 @@ void play_all(std::initializer_list<const char*> moves) {
   for (const char* m : moves) ASSERT_EQ(play(m), 1) << m;
 }
 
-// The search state a node search needs when it is called on its own, as the
-// driver would leave it: no stop, no poll in the console dialect, no line to
-// follow, the current position at the root ply.
-void prepare_node_search() {
-  protocol_mode = 0;
-  search_mode = 1;
-  stop_search = 0;
-  follow_pv = 0;
-  iteration_depth = 1;
-  node_check_mask = 0xFFFF;
-  node_count = 1;
-  ply = 0;
-  ply_move_start[0] = 0;
-}
-
 int root_score_of(packed_move m) {
   for (int i = 0; i < root_move_count; ++i)
     if (root_moves[i].move == m) return root_moves[i].score;

@@ -19,11 +19,7 @@ TEST(SearchQuiescence, DeltaMarginUsesThisPositionsMaterial) {
     // the tree: below the threshold they would switch delta pruning off.
     total_material = 0;
     non_pawn_material[0] = non_pawn_material[1] = 0;
-    protocol_mode = 0;
-    stop_search = 0;
-    follow_pv = 0;
-    node_check_mask = 0xFFFF;
-    node_count = 1;
+    prepare_node_search();
     // alpha 775 above the stand-pat value: delta = 775 - 175 = 600, so a
     // rook (525) is not worth searching, and nothing else can be taken.
     const int alpha = stand + 775;

@@ -86,3 +86,16 @@ void search_fixed_depth(int depth) {
   find_best_move();
   search_mode = 0;
 }
+
+void prepare_node_search(int at_ply) {
+  protocol_mode = 0;
+  search_mode = 1;
+  stop_search = 0;
+  follow_pv = 0;
+  iteration_depth = 1;
+  node_check_mask = 0xFFFF;
+  node_count = 1;
+  seldepth = 0;
+  ply = at_ply;
+  ply_move_start[at_ply] = 0;
+}

@@ -30,3 +30,7 @@ bool contains(const std::vector<packed_move>& moves, packed_move m);
 void prepare_fixed_depth(int depth);
 // Such a search of the current position (search_mode back to 0 after it).
 void search_fixed_depth(int depth);
+// The search state a node or quiescence search needs when it is called on
+// its own, as the driver would leave it: no stop, no poll in the console
+// dialect, no line to follow, the current position at ply at_ply.
+void prepare_node_search(int at_ply = 0);
