@@ -5,7 +5,7 @@
 #include "tests/support/engine_tables.h"
 #include "board/fen.h"
 #include "board/movetext.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 
 static void perft_benchmark(benchmark::State& state, const char* fen, int depth, int nn) {
   prepare_engine();

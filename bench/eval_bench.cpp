@@ -8,7 +8,7 @@
 #include "board/board.h"
 #include "board/fen.h"
 #include "board/makemove.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "nn/accumulator.h"
 #include "nn/forward.h"
 

@@ -9,7 +9,7 @@
 #include "board/fen.h"
 #include "eval/evaluate.h"
 #include "front/bench.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "search/driver.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "board/keys.h"
 #include "board/movegen.h"
 #include "eval/pesto.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "nn/accumulator.h"
 
 const int castle_mask[64] = {

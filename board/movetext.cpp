@@ -4,7 +4,7 @@
 
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 
 char move_text_buffer[8];
 

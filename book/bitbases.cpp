@@ -1,6 +1,6 @@
 #include "book/bitbases.h"
 
-#include "front/output.h"
+#include "runtime/output.h"
 
 int bitbases_loaded = 0;
 int bitbase_max_men = 5;

@@ -1,6 +1,6 @@
 #include "book/book.h"
 
-#include "front/output.h"
+#include "runtime/output.h"
 
 uint8_t book_available = 0;
 int book_miss_count = 0;

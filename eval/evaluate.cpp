@@ -5,7 +5,7 @@
 #include "board/board.h"
 #include "eval/hce.h"
 #include "eval/pesto.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "nn/forward.h"
 #include "nn/network.h"
 #include "search/tt.h"

@@ -7,7 +7,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "front/console.h"
-#include "front/output.h"
+#include "runtime/output.h"
 #include "platform/platform.h"
 #include "search/driver.h"
 

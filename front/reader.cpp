@@ -7,8 +7,8 @@
 #include <mutex>
 #include <thread>
 
-#include "front/output.h"
-#include "front/settings.h"
+#include "runtime/output.h"
+#include "runtime/settings.h"
 #include "platform/platform.h"
 #include "search/driver.h"
 

@@ -7,7 +7,7 @@
 
 #include "board/board.h"
 #include "board/makemove.h"
-#include "front/output.h"
+#include "runtime/output.h"
 
 nn_accumulator* accumulator_stack = nullptr;
 nn_accumulator* current_accumulator = nullptr;

@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "eval/evaluate.h"
-#include "front/output.h"
-#include "front/settings.h"
+#include "runtime/output.h"
+#include "runtime/settings.h"
 #include "nn/accumulator.h"
 
 // The image bytes are embedded by the assembler (.incbin) with 64-byte

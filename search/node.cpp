@@ -11,7 +11,7 @@
 #include "book/bitbases.h"
 #include "eval/evaluate.h"
 #include "eval/pesto.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "nn/network.h"
 #include "search/driver.h"
 #include "search/move_picking.h"

@@ -6,9 +6,9 @@
 
 #include "board/movetext.h"
 #include "front/command_input.h"
-#include "front/output.h"
+#include "runtime/output.h"
 #include "front/reader.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "front/uci.h"
 #include "platform/platform.h"
 #include "search/driver.h"

@@ -5,8 +5,8 @@
 
 #include "board/movegen.h"
 #include "board/movetext.h"
-#include "front/output.h"
-#include "front/settings.h"
+#include "runtime/output.h"
+#include "runtime/settings.h"
 #include "platform/platform.h"
 #include "search/driver.h"
 #include "search/ordering.h"

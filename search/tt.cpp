@@ -5,8 +5,8 @@
 
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
-#include "front/output.h"
-#include "front/settings.h"
+#include "runtime/output.h"
+#include "runtime/settings.h"
 #include "search/ordering.h"
 
 tt_bucket* tt = nullptr;

@@ -8,7 +8,7 @@
 
 #include "board/fen.h"
 #include "board/keys.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "search/tt.h"
 #include "tests/support/engine_setup.h"
 

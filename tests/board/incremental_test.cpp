@@ -13,7 +13,7 @@
 #include "board/movegen.h"
 #include "board/movetext.h"
 #include "eval/pesto.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "nn/accumulator.h"
 #include "tests/support/engine_setup.h"
 

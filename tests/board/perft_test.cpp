@@ -5,7 +5,7 @@
 
 #include "board/movegen.h"
 #include "board/movetext.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "tests/support/engine_setup.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "board/fen.h"
 #include "front/bench.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "nn/network.h"
 #include "search/driver.h"
 #include "search/strength.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "board/fen.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "front/uci.h"
 #include "search/driver.h"
 #include "tests/support/engine_process.h"

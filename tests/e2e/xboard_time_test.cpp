@@ -6,7 +6,7 @@
 #include <string>
 
 #include "front/game.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "front/xboard.h"
 #include "search/driver.h"
 #include "search/tt.h"

@@ -14,7 +14,7 @@
 #include "eval/evaluate.h"
 #include "eval/hce.h"
 #include "eval/pesto.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "nn/accumulator.h"
 #include "nn/forward.h"
 #include "nn/network.h"

@@ -5,7 +5,7 @@
 #include "board/board.h"
 #include "eval/evaluate.h"
 #include "eval/pesto.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "search/tt.h"
 
 namespace {

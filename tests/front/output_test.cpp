@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "front/output.h"
-#include "front/settings.h"
+#include "runtime/output.h"
+#include "runtime/settings.h"
 
 namespace {
 

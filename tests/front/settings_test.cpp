@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "front/settings.h"
+#include "runtime/settings.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "tests/support/engine_setup.h"
 
 namespace {

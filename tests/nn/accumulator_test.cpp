@@ -9,7 +9,7 @@
 #include "board/board.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "nn/accumulator.h"
 #include "nn/network.h"
 #include "tests/support/engine_setup.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "nn/accumulator.h"
 #include "nn/network.h"
 

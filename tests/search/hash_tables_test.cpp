@@ -9,7 +9,7 @@
 
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "search/ordering.h"
 #include "search/tt.h"
 

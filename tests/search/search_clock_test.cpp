@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "front/reader.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "front/uci.h"
 #include "platform/platform.h"
 #include "search/driver.h"

@@ -14,7 +14,7 @@
 #include "board/movegen.h"
 #include "board/movetext.h"
 #include "eval/evaluate.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "search/driver.h"
 #include "search/ordering.h"
 #include "search/search.h"

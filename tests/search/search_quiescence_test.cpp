@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "eval/evaluate.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "search/driver.h"
 #include "search/search.h"
 #include "tests/support/engine_setup.h"

@@ -15,7 +15,7 @@
 #include "board/movetext.h"
 #include "eval/evaluate.h"
 #include "front/reader.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "search/driver.h"
 #include "search/ordering.h"
 #include "search/tt.h"

@@ -15,7 +15,7 @@
 #include "board/movegen.h"
 #include "eval/evaluate.h"
 #include "front/bench.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "nn/network.h"
 #include "search/driver.h"
 #include "search/ordering.h"

@@ -10,7 +10,7 @@
 
 #include "board/movetext.h"
 #include "eval/evaluate.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "search/driver.h"
 #include "search/ordering.h"
 #include "tests/support/engine_setup.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "board/movegen.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "platform/platform.h"
 #include "search/driver.h"
 #include "search/ordering.h"

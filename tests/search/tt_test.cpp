@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "board/board.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "search/tt.h"
 
 namespace {

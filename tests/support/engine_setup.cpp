@@ -6,7 +6,7 @@
 #include "tests/support/engine_tables.h"
 #include "board/keys.h"
 #include "eval/pesto.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "nn/accumulator.h"
 #include "nn/network.h"
 #include "search/tt.h"
@@ -42,7 +42,7 @@ int play(const char* text) {
 
 #include <algorithm>
 
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "search/driver.h"
 
 std::string current_fen() {

@@ -3,7 +3,7 @@
 #include "board/fen.h"
 #include "board/keys.h"
 #include "eval/pesto.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "nn/accumulator.h"
 #include "nn/network.h"
 #include "search/tt.h"

@@ -25,7 +25,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "eval/pesto.h"
-#include "front/settings.h"
+#include "runtime/settings.h"
 #include "nn/accumulator.h"
 #include "nn/network.h"
 #include "tools/datagen/training_record.h"

@@ -1,4 +1,4 @@
-#include "front/settings.h"
+#include "runtime/settings.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
-#include "front/output.h"
+#include "runtime/output.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
 #include <unistd.h>
 
-#include "front/settings.h"
+#include "runtime/settings.h"
 
 // Every piece of standard output is written whole under this lock, so that
 // the UCI reader thread's "readyok" never lands inside another line. The
