@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "runtime/numbers.h"
 
 int read_command_line(char* line) {
   const int n = read_input_line(line, command_line_size);
@@ -31,3 +32,5 @@ const char* first_word(const char* line, char* word, int size) {
   word[k] = '\0';
   return line + n;
 }
+
+int read_command_number(const char* rest, int* out) { return read_clamped_int(rest, -1000000000, 1000000000, out); }

@@ -11,3 +11,6 @@ int read_command_line(char* line);
 // returns a pointer just past the word in line, or nullptr when the line
 // holds no word.
 const char* first_word(const char* line, char* word, int size);
+// The number after a command word ("st 5", "time 3000"), held to +-10^9
+// so that later arithmetic stays in range; 0 when there is none.
+int read_command_number(const char* rest, int* out);

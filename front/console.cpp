@@ -17,6 +17,7 @@
 #include "front/bench.h"
 #include "front/command_input.h"
 #include "front/game.h"
+#include "runtime/numbers.h"
 #include "runtime/output.h"
 #include "runtime/settings.h"
 #include "nn/accumulator.h"
@@ -50,14 +51,6 @@ const char* const help_lines[] = {
     "Enter moves in coordinate notation, e.g., e2e4, e7e8Q",
 };
 
-// The number after a command word ("st 5"); 0 when there is none.
-int read_number(const char* rest, int* out) {
-  char* end;
-  const long v = std::strtol(rest, &end, 10);
-  if (end == rest) return 0;
-  *out = v > 1000000000L ? 1000000000 : v < -1000000000L ? -1000000000 : (int)v;
-  return 1;
-}
 
 // "st n": n seconds per move; a negative n counts as 0, and anything from
 // 33,555 seconds on is no time limit (n × 1,000 would leave 32 bits).
@@ -92,10 +85,10 @@ void see_dialogue() {
   if (side_ok) print_direct("%s", side_word); else print_direct("Fail to read side\n");
   print_direct("square from? (0-63) ");
   int from = -1, to = -1;
-  const bool from_ok = read_dialogue_word(from_word, sizeof from_word) && read_number(from_word, &from);
+  const bool from_ok = read_dialogue_word(from_word, sizeof from_word) && read_command_number(from_word, &from);
   if (from_ok) print_direct("%d", from); else print_direct("Fail to read square from\n");
   print_direct("square to? (0-63) ");
-  const bool to_ok = read_dialogue_word(to_word, sizeof to_word) && read_number(to_word, &to);
+  const bool to_ok = read_dialogue_word(to_word, sizeof to_word) && read_command_number(to_word, &to);
   // The echoed answer ends the dialogue's line; a failed read has its own.
   if (to_ok) print_direct("%d\n", to); else print_direct("Fail to read square to\n");
   const int side = side_ok && !std::strcmp(side_word, "w") ? 1 : side_ok && !std::strcmp(side_word, "b") ? 0 : -1;
@@ -229,14 +222,14 @@ void console_loop() {
     } else if (!std::strcmp(word, "off")) {
       computer_side = colour_empty;
     } else if (!std::strcmp(word, "st")) {
-      if (read_number(rest, &n)) {
+      if (read_command_number(rest, &n)) {
         time_budget_ms = seconds_to_budget(n);
         max_search_depth = 128;
       } else {
         print_direct("Error (st needs a number of seconds): %s\n", line);
       }
     } else if (!std::strcmp(word, "sd")) {
-      if (read_number(rest, &n)) {
+      if (read_command_number(rest, &n)) {
         max_search_depth = n > 128 ? 128 : n;
         time_budget_ms = no_time_limit;
       } else {
@@ -280,7 +273,7 @@ void console_loop() {
         ply = 0;
       }
     } else if (!std::strcmp(word, "perft")) {
-      if (read_number(rest, &n))
+      if (read_command_number(rest, &n))
         run_perft(n);
       else
         print_direct("Error (perft needs a depth): %s\n", line);

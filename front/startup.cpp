@@ -1,5 +1,6 @@
 #include "front/startup.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "eval/pesto.h"
 #include "front/console.h"
 #include "front/game.h"
+#include "runtime/numbers.h"
 #include "runtime/output.h"
 #include "runtime/settings.h"
 #include "front/uci.h"
@@ -31,13 +33,14 @@ void parse_command_line(int argc, char** argv) {
     const char* w = argv[i];
     const bool has_value = i + 1 < argc;
     if (!std::strcmp(w, "hash") || !std::strcmp(w, "--hash")) {
-      if (has_value) hash_size_mb = std::atoi(argv[++i]);
+      // Clamped to 8..1024 when the tables are sized.
+      if (has_value) hash_size_mb = clamped_int_or_zero(argv[++i], INT_MIN, INT_MAX);
     } else if (!std::strcmp(w, "book_file") || !std::strcmp(w, "--book-file")) {
       if (has_value) set_path_setting(book_path, argv[++i]);
     } else if (!std::strcmp(w, "egbb_path") || !std::strcmp(w, "--egbb-path")) {
       if (has_value) set_path_setting(bitbase_dir, argv[++i]);
     } else if (!std::strcmp(w, "move_overhead") || !std::strcmp(w, "--move-overhead")) {
-      if (has_value) move_overhead_ms = std::atoi(argv[++i]);
+      if (has_value) move_overhead_ms = clamped_int_or_zero(argv[++i], 0, 5000);
     } else if (!std::strcmp(w, "log") || !std::strcmp(w, "--log")) {
       log_enabled = 1;
     } else if (!std::strcmp(w, "own_book") || !std::strcmp(w, "--own-book")) {

@@ -1,5 +1,6 @@
 #include "front/uci.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "board/movegen.h"
 #include "board/movetext.h"
 #include "book/book.h"
+#include "runtime/numbers.h"
 #include "runtime/output.h"
 #include "front/reader.h"
 #include "runtime/settings.h"
@@ -163,9 +165,10 @@ void handle_position(char* rest) {
   incremental_position = 1;
 }
 
+// The number after a "go" word, held to 32 bits; 0 when it is missing or no
+// number.
 int value_or_zero(char*& save) {
-  const char* v = strtok_r(nullptr, " ", &save);
-  return v ? std::atoi(v) : 0;
+  return clamped_int_or_zero(strtok_r(nullptr, " ", &save), INT_MIN, INT_MAX);
 }
 
 void print_bestmove(bool infinite) {
@@ -275,7 +278,8 @@ void handle_setoption(char* rest) {
   *value = '\0';
   value += 7;
   if (!strcasecmp(name, "Hash")) {
-    hash_size_mb = std::atoi(value);
+    // Clamped to 8..1024 when the tables are sized.
+    hash_size_mb = clamped_int_or_zero(value, INT_MIN, INT_MAX);
     hash_tables_sized = 0;
   } else if (!strcasecmp(name, "Clear Hash")) {
     clear_hash_tables();
@@ -290,13 +294,12 @@ void handle_setoption(char* rest) {
   } else if (!strcasecmp(name, "Ponder")) {
     uci_ponder = check_value(value);
   } else if (!strcasecmp(name, "MultiPV")) {
-    const int n = std::atoi(value);
-    multipv_setting = n < 2 ? 1 : n > 64 ? 64 : n;
+    multipv_setting = clamped_int_or_zero(value, 1, 64);
   } else if (!strcasecmp(name, "EGBB Path")) {
     set_path_setting(bitbase_dir, value);
     bitbase_settings_changed = 1;
   } else if (!strcasecmp(name, "EGBB Cache Size")) {
-    bitbase_cache_mb = std::atoi(value);
+    bitbase_cache_mb = clamped_int_or_zero(value, 4, 1024);
     bitbase_settings_changed = 1;
   } else if (!strcasecmp(name, "EGBB Load Mode")) {
     static const char* modes[] = {"LOAD_NONE", "LOAD_4MEN", "SMART_LOAD", "LOAD_5MEN"};
@@ -304,19 +307,17 @@ void handle_setoption(char* rest) {
       if (!strcasecmp(value, modes[i])) bitbase_load_mode = i;
     bitbase_settings_changed = 1;
   } else if (!strcasecmp(name, "Move Overhead")) {
-    move_overhead_ms = std::atoi(value);
+    move_overhead_ms = clamped_int_or_zero(value, 0, 5000);
   } else if (!strcasecmp(name, "UCI_LimitStrength")) {
     uci_limit_strength = check_value(value);
   } else if (!strcasecmp(name, "UCI_Elo")) {
-    const int n = std::atoi(value);
-    uci_elo = n < 750 ? 750 : n > 3200 ? 3200 : n;
+    uci_elo = clamped_int_or_zero(value, 750, 3200);
   } else if (!strcasecmp(name, "Elo Type")) {
     elo_type_fide = !strcasecmp(value, "FIDE");
   } else if (!strcasecmp(name, "Strength Mode")) {
     strength_mode_random = !strcasecmp(value, "Random Easy Level");
   } else if (!strcasecmp(name, "Skill Level")) {
-    const int n = std::atoi(value);
-    skill_level = n < 0 ? 0 : n > 100 ? 100 : n;
+    skill_level = clamped_int_or_zero(value, 0, 100);
   } else if (!strcasecmp(name, "Random Easy Level")) {
     static const char* levels[] = {"Random_Move", "Newcomer_750_999", "Beginner_1000_1199",
                                    "Weak_Player_Club_1200_1399", "Average_Player_Club_1400_1699",
@@ -360,8 +361,9 @@ void set_go_limits(const go_parameters& go, int side) {
   } else if (go.wtime > 0 || go.btime > 0) {
     const int own = side == 1 ? go.wtime : go.btime;
     const int increment = side == 1 ? go.winc : go.binc;
-    const int moves = go.movestogo > 0 ? go.movestogo : 20;
-    const int divisor = moves >= 3 ? moves + 1 : moves + 2;
+    // In 64 bits: any "movestogo" up to the largest 32-bit value divides.
+    const long long moves = go.movestogo > 0 ? go.movestogo : 20;
+    const long long divisor = moves >= 3 ? moves + 1 : moves + 2;
     long long budget = (long long)own / divisor + increment;
     // Never plan more than the clock holds: keep the move overhead and a
     // margin of a twentieth of the time left (at least 5 ms) in hand.

@@ -1,5 +1,6 @@
 #include "front/xboard.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "front/bench.h"
 #include "front/command_input.h"
 #include "front/game.h"
+#include "runtime/numbers.h"
 #include "runtime/output.h"
 #include "runtime/settings.h"
 #include "nn/accumulator.h"
@@ -33,10 +35,12 @@ void xboard_reset_time_control() {
 }
 
 void xboard_time_rule(int remaining_cs) {
-  int k = 21;
+  // In 64 bits: any moves-per-control up to the largest 32-bit value works.
+  long long k = 21;
   if (moves_per_time_control > 0) {
-    const int made = (computer_side == 1 ? game_ply + history_ply_offset + 1 : game_ply + history_ply_offset) / 2;
-    const int left = moves_per_time_control * (made / moves_per_time_control + 1) - made;
+    const long long per_control = moves_per_time_control;
+    const long long made = (computer_side == 1 ? game_ply + history_ply_offset + 1 : game_ply + history_ply_offset) / 2;
+    const long long left = per_control * (made / per_control + 1) - made;
     k = left < 3 ? left + 2 : left + 1;
   }
   if (k < 1) k = 1;
@@ -56,14 +60,25 @@ void xboard_time_rule(int remaining_cs) {
 
 namespace {
 
-// The number after the command word; 0 when there is none.
-int read_number(const char* rest, int* out) {
-  if (!rest) return 0;
-  char* end;
-  const long v = std::strtol(rest, &end, 10);
-  if (end == rest) return 0;
-  *out = v > 1000000000L ? 1000000000 : v < -1000000000L ? -1000000000 : (int)v;
-  return 1;
+
+// "NAME=N": the number after the name, held to low..high.
+bool option_number(const char* text, const char* name, int low, int high, int* out) {
+  const size_t n = std::strlen(name);
+  return !std::strncmp(text, name, n) && read_clamped_int(text + n, low, high, out);
+}
+
+// "ping N" echoes N as it was written: it is a token for the interface,
+// whatever its size.
+void answer_ping(const char* rest, const char* line) {
+  const char* p = rest;
+  while (*p == ' ' || *p == '\t') ++p;
+  const char* digits = *p == '+' || *p == '-' ? p + 1 : p;
+  const char* end = digits;
+  while (*end >= '0' && *end <= '9') ++end;
+  if (end == digits)
+    print_and_log(2, "Error (ping needs a number): %s\n", line);
+  else
+    print_and_log(2, "pong %.*s\n", (int)(end - p), p);
 }
 
 void print_features() {
@@ -103,12 +118,12 @@ void load_bitbases_from(const char* path) {
 void handle_option(const char* text) {
   int n;
   char value[256];
-  if (std::sscanf(text, "Hash_Size=%d", &n) == 1) {
+  if (option_number(text, "Hash_Size=", INT_MIN, INT_MAX, &n)) {
     if (n != hash_size_mb) resize_hash(n < 8 ? 8 : n > 1024 ? 1024 : n);
-  } else if (std::sscanf(text, "Use_NNUE=%d", &n) == 1) {
+  } else if (option_number(text, "Use_NNUE=", INT_MIN, INT_MAX, &n)) {
     set_evaluation_mode(n);
     print_and_log(2, n ? "# VELMORA NN eval will be used\n" : "# VELMORA HCE eval will be used\n");
-  } else if (std::sscanf(text, "OwnBook=%d", &n) == 1) {
+  } else if (option_number(text, "OwnBook=", INT_MIN, INT_MAX, &n)) {
     own_book_enabled = n;
     if (n) {
       close_book();
@@ -124,7 +139,7 @@ void handle_option(const char* text) {
     }
   } else if (std::sscanf(text, "EGBB_Path=%255s", value) == 1) {
     if (!bitbases_loaded) load_bitbases_from(value);
-  } else if (std::sscanf(text, "Move_Overhead=%d", &n) == 1) {
+  } else if (option_number(text, "Move_Overhead=", 0, 5000, &n)) {
     move_overhead_ms = n;
   } else if (!std::strncmp(text, "Clear_Hash", 10) && (text[10] == '\0' || (text[10] == '=' && text[11]))) {
     clear_hash_tables();
@@ -244,10 +259,7 @@ void xboard_command(char* line) {
   } else if (!std::strcmp(word, "protover")) {
     print_features();
   } else if (!std::strcmp(word, "ping")) {
-    if (read_number(rest, &n))
-      print_and_log(2, "pong %d\n", n);
-    else
-      print_and_log(2, "Error (ping needs a number): %s\n", line);
+    answer_ping(rest, line);
   } else if (!std::strcmp(word, "new")) {
     set_position_from_fen(start_position_fen);
     computer_side = side_not_to_move;
@@ -290,24 +302,25 @@ void xboard_command(char* line) {
   } else if (!std::strcmp(word, "hint")) {
     hint_search();
   } else if (!std::strcmp(word, "time")) {
-    if (read_number(rest, &n)) xboard_time_rule(n);
+    if (read_command_number(rest, &n)) xboard_time_rule(n);
   } else if (!std::strcmp(word, "level")) {
     int mps;
+    const char* after;
     char base[64];
     float inc;
-    if (std::sscanf(rest, " %d %63s %f", &mps, base, &inc) == 3) {
+    if (read_clamped_int(rest, INT_MIN, INT_MAX, &mps, &after) && std::sscanf(after, " %63s %f", base, &inc) == 2) {
       moves_per_time_control = mps < 0 ? 0 : mps;
       // A negative or unreadable increment (nan) counts as none.
       increment_ms = !(inc > 0) ? 0 : inc > 3600.0f ? 3600000 : (int)(inc * 1000.0f);
     }
   } else if (!std::strcmp(word, "st")) {
     // A negative time counts as 0; from 33,555 seconds on it is no limit.
-    if (read_number(rest, &n)) {
+    if (read_command_number(rest, &n)) {
       time_budget_ms = n < 0 ? 0 : n > no_time_limit / 1000 ? no_time_limit : n * 1000;
       max_search_depth = 128;
     }
   } else if (!std::strcmp(word, "sd")) {
-    if (read_number(rest, &n)) {
+    if (read_command_number(rest, &n)) {
       max_search_depth = n > 128 ? 128 : n;
       time_budget_ms = no_time_limit;
     }

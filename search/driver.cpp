@@ -65,7 +65,7 @@ void choose_poll_rhythm(int mode, int budget) {
 }
 
 uint32_t compute_stop_time(uint32_t start, int budget) {
-  const int cut = budget < 4 * move_overhead_ms ? budget / 4 : move_overhead_ms;
+  const int64_t cut = budget < 4 * (int64_t)move_overhead_ms ? budget / 4 : move_overhead_ms;
   int64_t span = (int64_t)budget - poll_interval_ms - cut;
   if (span < 1) span = 1;
   return start + (uint32_t)span;
@@ -218,7 +218,9 @@ void find_best_move() {
     iteration_depth = k;
     follow_pv = 1;
     const int s = search_root(alpha, beta, depth);
-    score = s;
+    // A pass stopped before its first root move came back has no score of
+    // its own: the last one stays.
+    if (!stop_search || s > -10000) score = s;
     if (stop_search) break;
     // The root search's own best move, before the table walk replaces the row.
     const packed_move root_best = pv_table[0][0];

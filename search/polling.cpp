@@ -20,8 +20,10 @@ static int pending_first;
 int ponder_time_received;
 int ponder_time_cs;
 
+// From the first node on: a first iteration can be long (many promotions
+// and checks), and the driver has a legal move ready for an early stop.
 static void clock_test() {
-  if (iteration_depth >= 2 && clock_reached((uint32_t)now_ms(), stop_time_ms)) stop_search = 1;
+  if (clock_reached((uint32_t)now_ms(), stop_time_ms)) stop_search = 1;
 }
 
 void ponderhit_setup() {
@@ -153,8 +155,7 @@ static void poll_xboard() {
       std::exit(0);
     }
     if (first_word_is(line, "time")) {
-      std::sscanf(line, " time %d", &ponder_time_cs);
-      ponder_time_received = 1;
+      if (read_command_number(std::strstr(line, "time") + 4, &ponder_time_cs)) ponder_time_received = 1;
     } else if (!first_word_is(line, "otim")) {
       keep_pending(line);
       stop_search = 1;
@@ -179,4 +180,6 @@ void poll_input_and_clock() {
     poll_uci();
   else if (protocol_mode == 1)
     poll_xboard();
+  else if (search_mode == 1)
+    clock_test();  // the console reads no input during a search
 }

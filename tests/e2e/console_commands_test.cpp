@@ -277,6 +277,24 @@ TEST(ConsoleCommands, SbSetsUpOrKeepsThePosition) {
   EXPECT_EQ(t.replies[5], std::vector<std::string>({"8/8/8/8/8/8/8/K1k5 b - - 3 40"}));  // ... and ignored
 }
 
+// "white" would leave black's king on the rook's file with white to move:
+// refused, and the engine, switched on, plays black's move instead of
+// taking the king.
+TEST(ConsoleCommands, WhiteOrBlackNeverLeavesTheOtherSideInCheck) {
+  const console_transcript t =
+      run_console({"sb 4k3/8/8/8/8/8/4R3/4K3 b - - 0 1", "white", "fen", "e2e8", "sd 1", "on", "fen"});
+  ASSERT_GE(t.replies.size(), 7u);
+  EXPECT_EQ(t.replies[1],
+            std::vector<std::string>({"Illegal position (the side not to move is in check): white"}));
+  EXPECT_EQ(t.replies[2], std::vector<std::string>({"4k3/8/8/8/8/8/4R3/4K3 b - - 0 1"}));
+  EXPECT_EQ(t.replies[3], std::vector<std::string>({"Illegal move: e2e8"}));
+  const std::string reply = computer_move(t.replies[5]);
+  ASSERT_EQ(reply.size(), 4u);
+  EXPECT_EQ(reply.substr(0, 2), "e8") << reply;  // the king steps out of check
+  ASSERT_EQ(t.replies[6].size(), 1u);
+  EXPECT_NE(t.replies[6][0].find('k'), std::string::npos) << t.replies[6][0];
+}
+
 TEST(ConsoleCommands, UndoTakesBackButNeverPastTheSetUp) {
   const console_transcript t = run_console({
       "undo", "fen",                                               // nothing to take back

@@ -257,6 +257,15 @@ TEST(UciGoLimits, TimeBudgetFromTheClock) {
       {"wtime 500 btime 500 winc 2000 binc 2000", 0, 100, -1, 500 - 100, 128},
       {"wtime 40 btime 40 winc 1000 binc 1000", 1, 15, -1, 40 - 15, 128},
       {"wtime 30 btime 30 winc 30 binc 30", 1, 0, -1, 30, 128},
+      // Numbers up to and beyond 32 bits: held there, and no sum or divisor
+      // overflows (movestogo + 1 did).
+      {"wtime 1000 movestogo 2147483647", 1, 15, 1, 0, 128},
+      {"wtime 1000 movestogo 99999999999", 1, 15, 1, 0, 128},
+      {"wtime 99999999999 btime 5", 1, 15, no_time_limit, 0, 128},
+      {"wtime 1000 winc 99999999999", 1, 15, 1000 - 15 - 50, 0, 128},
+      {"wtime -99999999999 btime 5000 winc 100", 1, 15, 1, 0, 128},
+      {"depth 99999999999", 1, 15, no_time_limit, 0, 128},
+      {"movetime 4294967296", 1, 15, 2147483647, 0, 128},
   };
   const int saved_overhead = move_overhead_ms;
   for (const auto& c : cases) {

@@ -78,8 +78,13 @@ TEST(XboardCommands, PingAnswersWithItsNumberAndWithoutOneIsAnError) {
   x.send("ping -7");
   x.send("ping");
   x.send("ping x");
+  // The number is a token to echo, whatever its size.
+  x.send("ping 99999999999");
+  x.send("ping -4294967296");
+  x.send("ping 007");
   EXPECT_EQ(x.sync(), std::vector<std::string>({"pong 42", "pong -7", "Error (ping needs a number): ping",
-                                                "Error (ping needs a number): ping x"}));
+                                                "Error (ping needs a number): ping x", "pong 99999999999",
+                                                "pong -4294967296", "pong 007"}));
 }
 
 TEST(XboardCommands, SilentCommandsAndUnknownWords) {
@@ -292,6 +297,24 @@ TEST(XboardCommands, WhiteAndBlackSetTheSideAndTheEngine) {
   const std::string white_reply = engine_move_in(seen);
   ASSERT_EQ(white_reply.size(), 4u);
   EXPECT_TRUE(white_reply[1] <= '5') << white_reply;
+}
+
+TEST(XboardCommands, WhiteOrBlackNeverLeavesTheOtherSideInCheck) {
+  xboard_session x;
+  x.send("new");
+  x.send("sd 1");
+  x.send("setboard 4k3/8/8/8/8/8/4R3/4K3 b - - 0 1");
+  x.send("white");  // would let the rook take black's king
+  x.send("usermove e2e8");
+  EXPECT_EQ(x.sync(), std::vector<std::string>({"# Illegal position (the side not to move is in check): white",
+                                                "Illegal move: e2e8"}));
+  // Black is still to move: the engine, told to play, moves its king.
+  x.send("go");
+  std::vector<std::string> seen;
+  ASSERT_TRUE(x.read_until("move ", &seen));
+  const std::string reply = engine_move_in(seen);
+  ASSERT_EQ(reply.size(), 4u);
+  EXPECT_EQ(reply.substr(0, 2), "e8") << reply;
 }
 
 TEST(XboardCommands, PostShowsThinkingAndSdLimitsIt) {

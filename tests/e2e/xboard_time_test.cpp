@@ -69,6 +69,12 @@ TEST_F(XboardLimits, TimeRuleCases) {
       {"capped by the clock", "level 0 5 5", 1, true, 1, 100, 1000 - 15 - 50},
       {"margin at least 5 ms", "level 0 5 0", 1, true, 1, 2, 1},
       {"flag already fallen", "level 0 5 0", 1, true, 1, -300, 1},
+      // Moves per control up to the largest 32-bit value (and beyond it,
+      // held there) divide the time without overflowing: K = L + 1.
+      {"largest moves per control", "level 2147483647 5 0", 1, true, 1, 100000, 1},
+      {"moves per control beyond 32 bits", "level 99999999999 5 0", 1, true, 1, 100000, 1},
+      {"largest moves per control, black", "level 2147483647 5 0", 60, false, 0, 100000, 1},
+      {"huge time left", "level 0 5 0", 1, true, 1, 200000000, no_time_limit},
   };
   for (const auto& c : cases) {
     SetUp();
@@ -138,13 +144,26 @@ TEST_F(XboardLimits, StSdAndTimeWithAndWithoutNumbers) {
   }
 }
 
-TEST_F(XboardLimits, MoveOverheadOptionIsStoredAsGiven) {
+TEST_F(XboardLimits, MoveOverheadOptionIsClampedToItsRange) {
+  struct overhead_case {
+    const char* line;
+    int overhead;
+  };
+  const overhead_case cases[] = {
+      {"option Move_Overhead=250", 250},
+      {"option Move_Overhead=x", 250},  // no number: unchanged
+      {"option Move_Overhead=9000", 5000},
+      {"option Move_Overhead=99999999999", 5000},
+      {"option Move_Overhead=2147483648", 5000},
+      {"option Move_Overhead=-20", 0},
+      {"option Move_Overhead=5000", 5000},
+  };
   command("option Move_Overhead=250");
-  EXPECT_EQ(move_overhead_ms, 250);
-  command("option Move_Overhead=x");
-  EXPECT_EQ(move_overhead_ms, 250);
-  command("option Move_Overhead=9000");  // not clamped
-  EXPECT_EQ(move_overhead_ms, 9000);
+  for (const auto& c : cases) {
+    if (move_overhead_ms != 250) command("option Move_Overhead=250");
+    command(c.line);
+    EXPECT_EQ(move_overhead_ms, c.overhead) << c.line;
+  }
 }
 
 TEST_F(XboardLimits, ClearHashEmptiesTheTable) {

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "front/reader.h"
 #include "runtime/settings.h"
 #include "front/uci.h"
 #include "platform/platform.h"
 #include "search/driver.h"
+#include "search/ordering.h"
 #include "search/polling.h"
 #include "search/strength.h"
 #include "tests/support/engine_setup.h"
@@ -115,26 +117,31 @@ TEST_F(SearchClock, ClockComparisonsGoByDifferences) {
 
 // The poll's clock test never stops the first iteration, and the console
 // dialect never looks at the clock in a poll.
-TEST_F(SearchClock, PollClockTestStartsAtTheSecondIteration) {
-  search_mode = 1;
-  stop_time_ms = (uint32_t)now_ms() - 1000;  // long past
-  protocol_mode = 2;
-  iteration_depth = 1;
-  poll_input_and_clock();
-  EXPECT_EQ(stop_search, 0);
-  iteration_depth = 2;
-  poll_input_and_clock();
-  EXPECT_EQ(stop_search, 1);
-
-  stop_search = 0;
-  protocol_mode = 0;
-  poll_input_and_clock();
-  EXPECT_EQ(stop_search, 0);
-
-  protocol_mode = 2;
-  stop_time_ms = (uint32_t)now_ms() + 100000;  // far ahead
-  poll_input_and_clock();
-  EXPECT_EQ(stop_search, 0);
+// The poll's clock test holds from the first iteration on, in the console
+// too (which reads no input during a search); pondering and analysis have
+// no clock.
+TEST_F(SearchClock, PollClockTestHoldsFromTheFirstIteration) {
+  struct clock_case {
+    int protocol, mode, iteration;
+    bool past;
+    int stopped;
+  };
+  const clock_case cases[] = {
+      {2, 1, 1, true, 1}, {2, 1, 2, true, 1},  {0, 1, 1, true, 1},   {0, 1, 3, true, 1},
+      {2, 1, 1, false, 0}, {0, 1, 1, false, 0}, {0, 2, 1, true, 0},  {0, 3, 1, true, 0},
+      {2, 3, 1, true, 0},  {2, 0, 1, true, 0},
+  };
+  for (const auto& c : cases) {
+    protocol_mode = c.protocol;
+    search_mode = c.mode;
+    iteration_depth = c.iteration;
+    stop_search = 0;
+    stop_request = 0;
+    stop_time_ms = (uint32_t)now_ms() + (c.past ? -1000 : 100000);
+    poll_input_and_clock();
+    EXPECT_EQ(stop_search, c.stopped) << "protocol " << c.protocol << " mode " << c.mode << " iteration "
+                                      << c.iteration << (c.past ? " past" : " ahead");
+  }
 }
 
 // A stop request ends a search in every mode; while pondering it also drops
@@ -142,6 +149,7 @@ TEST_F(SearchClock, PollClockTestStartsAtTheSecondIteration) {
 TEST_F(SearchClock, UciRequestsTakenByThePoll) {
   protocol_mode = 2;
   iteration_depth = 1;
+  stop_time_ms = (uint32_t)now_ms() + 100000;  // the clock stops nothing here
   for (int mode = 1; mode <= 3; ++mode) {
     search_mode = mode;
     stop_search = 0;
@@ -242,6 +250,37 @@ TEST_F(SearchClock, PonderhitWithNoTimeLeftStopsAtOnce) {
 
 // A timed search with a single legal move stops after iteration 4, the
 // first soft-stop check; analysis has no soft stops and runs to its limit.
+// Positions whose first iteration runs for seconds to minutes (pawns about
+// to promote on both sides, every promotion and evasion followed): a timed
+// search stops at its stop time inside iteration 1 and answers a legal
+// move, the first of the root list, with the last score rather than the
+// interrupted pass's "no move yet".
+TEST_F(SearchClock, FirstIterationStopsAtTheStopTimeWithALegalMove) {
+  init_engine_for_tests();
+  const char* const fens[] = {
+      "r4rk1/1pp1qppp/1PP1QPPP/2b1p1B1/2B1P1b1/P1NP1N2/p1np1n2/R4RK1 w - - 0 10",
+      "r1bqkb1r/PPPNP1PP/n4n2/p7/5P2/3P4/1pp1pppp/R1BQKBNR w KQkq - 0 4",
+  };
+  for (const char* fen : fens)
+    for (int protocol : {2, 0}) {
+      setup_fen(fen);
+      protocol_mode = protocol;
+      post_thinking = 1;
+      search_mode = 1;
+      time_budget_ms = 5;
+      max_search_depth = 128;
+      testing::internal::CaptureStdout();
+      find_best_move();
+      const std::string out = testing::internal::GetCapturedStdout();
+      search_mode = 0;
+      EXPECT_EQ(stop_search, 1) << fen;
+      EXPECT_EQ(iteration_depth, 1) << fen;
+      EXPECT_TRUE(contains(legal_moves(), pv_table[0][0])) << fen;
+      EXPECT_EQ(out.find("mate"), std::string::npos) << fen << "\n" << out;
+    }
+  post_thinking = 0;
+}
+
 TEST_F(SearchClock, SingleLegalMoveStopsAfterTheFourthIteration) {
   setup_fen("k7/8/8/8/8/8/6q1/7K w - - 0 1");  // the king must take the queen
   protocol_mode = 0;
