@@ -213,88 +213,92 @@ void console_loop() {
     }
     print_direct("\nvelmora> ");
     if (!read_command_line(line)) return;
-    char word[command_line_size];
-    const char* rest = first_word(line, word, sizeof word);
-    if (!rest) continue;
-    int n;
-    if (!std::strcmp(word, "on")) {
-      computer_side = side_to_move;
-    } else if (!std::strcmp(word, "off")) {
-      computer_side = colour_empty;
-    } else if (!std::strcmp(word, "st")) {
-      if (read_command_number(rest, &n)) {
-        time_budget_ms = seconds_to_budget(n);
-        max_search_depth = 128;
-      } else {
-        print_direct("Error (st needs a number of seconds): %s\n", line);
-      }
-    } else if (!std::strcmp(word, "sd")) {
-      if (read_command_number(rest, &n)) {
-        max_search_depth = n > 128 ? 128 : n;
-        time_budget_ms = no_time_limit;
-      } else {
-        print_direct("Error (sd needs a depth): %s\n", line);
-      }
-    } else if (!std::strcmp(word, "new")) {
-      set_position_from_fen(start_position_fen);
-    } else if (!std::strcmp(word, "convert")) {
-      nn_convert();
-    } else if (!std::strcmp(word, "sb")) {
-      // The text after the word's blank; a line without one does nothing.
-      if (*rest) {
-        const char* fen = rest;
-        while (*fen == ' ' || *fen == '\t') ++fen;
-        set_position_from_fen(fen);
-      }
-    } else if (!std::strcmp(word, "fen")) {
-      char fen[128];
-      position_to_fen(fen);
-      print_direct("%s\n", fen);
-    } else if (!std::strcmp(word, "board")) {
-      display_board();
-    } else if (!std::strcmp(word, "list")) {
-      list_pieces();
-    } else if (!std::strcmp(word, "eval")) {
-      compute_material_sums();
-      print_direct("Static Eval = %d cp\n", evaluate(-10000, 10000));
-    } else if (!std::strcmp(word, "imbal")) {
-      print_direct("Material statistics are not available in this build.\n");
-    } else if (!std::strcmp(word, "see")) {
-      see_dialogue();
-    } else if (!std::strcmp(word, "hint")) {
-      hint_search();
-    } else if (!std::strcmp(word, "hash")) {
-      print_hash_keys();
-    } else if (!std::strcmp(word, "undo")) {
-      // Never past the position that was set up.
-      if (game_ply > history_start_ply) {
-        computer_side = colour_empty;
-        undo_move();
-        ply = 0;
-      }
-    } else if (!std::strcmp(word, "perft")) {
-      if (read_command_number(rest, &n))
-        run_perft(n);
-      else
-        print_direct("Error (perft needs a depth): %s\n", line);
-    } else if (!std::strcmp(word, "bench")) {
-      computer_side = colour_empty;
-      run_bench();
-    } else if (!std::strcmp(word, "test")) {
-      run_test_suite();
-    } else if (!std::strcmp(word, "quit")) {
-      print_direct("Bye!\n");
-      std::exit(0);
-    } else if (!std::strcmp(word, "white")) {
-      give_move_to(colour_white);
-    } else if (!std::strcmp(word, "black")) {
-      give_move_to(colour_black);
-    } else if (!std::strcmp(word, "help")) {
-      print_direct("\n");
-      for (const char* h : help_lines) print_direct("%s\n", h);
-      print_direct("\n");
+    console_command(line);
+  }
+}
+
+void console_command(const char* line) {
+  char word[command_line_size];
+  const char* rest = first_word(line, word, sizeof word);
+  if (!rest) return;
+  int n;
+  if (!std::strcmp(word, "on")) {
+    computer_side = side_to_move;
+  } else if (!std::strcmp(word, "off")) {
+    computer_side = colour_empty;
+  } else if (!std::strcmp(word, "st")) {
+    if (read_command_number(rest, &n)) {
+      time_budget_ms = seconds_to_budget(n);
+      max_search_depth = 128;
     } else {
-      user_move(word);
+      print_direct("Error (st needs a number of seconds): %s\n", line);
     }
+  } else if (!std::strcmp(word, "sd")) {
+    if (read_command_number(rest, &n)) {
+      max_search_depth = n > 128 ? 128 : n;
+      time_budget_ms = no_time_limit;
+    } else {
+      print_direct("Error (sd needs a depth): %s\n", line);
+    }
+  } else if (!std::strcmp(word, "new")) {
+    set_position_from_fen(start_position_fen);
+  } else if (!std::strcmp(word, "convert")) {
+    nn_convert();
+  } else if (!std::strcmp(word, "sb")) {
+    // The text after the word's blank; a line without one does nothing.
+    if (*rest) {
+      const char* fen = rest;
+      while (*fen == ' ' || *fen == '\t') ++fen;
+      set_position_from_fen(fen);
+    }
+  } else if (!std::strcmp(word, "fen")) {
+    char fen[128];
+    position_to_fen(fen);
+    print_direct("%s\n", fen);
+  } else if (!std::strcmp(word, "board")) {
+    display_board();
+  } else if (!std::strcmp(word, "list")) {
+    list_pieces();
+  } else if (!std::strcmp(word, "eval")) {
+    compute_material_sums();
+    print_direct("Static Eval = %d cp\n", evaluate(-10000, 10000));
+  } else if (!std::strcmp(word, "imbal")) {
+    print_direct("Material statistics are not available in this build.\n");
+  } else if (!std::strcmp(word, "see")) {
+    see_dialogue();
+  } else if (!std::strcmp(word, "hint")) {
+    hint_search();
+  } else if (!std::strcmp(word, "hash")) {
+    print_hash_keys();
+  } else if (!std::strcmp(word, "undo")) {
+    // Never past the position that was set up.
+    if (game_ply > history_start_ply) {
+      computer_side = colour_empty;
+      undo_move();
+      ply = 0;
+    }
+  } else if (!std::strcmp(word, "perft")) {
+    if (read_command_number(rest, &n))
+      run_perft(n);
+    else
+      print_direct("Error (perft needs a depth): %s\n", line);
+  } else if (!std::strcmp(word, "bench")) {
+    computer_side = colour_empty;
+    run_bench();
+  } else if (!std::strcmp(word, "test")) {
+    run_test_suite();
+  } else if (!std::strcmp(word, "quit")) {
+    print_direct("Bye!\n");
+    std::exit(0);
+  } else if (!std::strcmp(word, "white")) {
+    give_move_to(colour_white);
+  } else if (!std::strcmp(word, "black")) {
+    give_move_to(colour_black);
+  } else if (!std::strcmp(word, "help")) {
+    print_direct("\n");
+    for (const char* h : help_lines) print_direct("%s\n", h);
+    print_direct("\n");
+  } else {
+    user_move(word);
   }
 }

@@ -3,5 +3,9 @@
 #pragma once
 
 void console_loop();
+// Carries out one command line of the prompt (a move when the word is no
+// command). The engine's own move, when it is then its turn, is made by
+// the loop.
+void console_command(const char* line);
 void display_board();
 void print_hash_keys();

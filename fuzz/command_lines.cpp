@@ -1,0 +1,49 @@
+#include "fuzz/command_lines.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "front/command_input.h"
+#include "front/reader.h"
+#include "fuzz/fuzz_support.h"
+#include "platform/platform.h"
+#include "search/driver.h"
+
+namespace {
+
+// The interface's "stop" for a UCI search that waits for one.
+void send_stop() { stop_request = 1; }
+
+}  // namespace
+
+void fuzz_command_lines(const uint8_t* data, size_t size, int protocol, int line_size, void (*handle)(char* line)) {
+  const std::string text = fuzz_text(data, size);
+  if (fuzz_input_refused(text)) return;
+  fuzz_reset(protocol);
+  fuzz_sleep_hook = send_stop;
+  fuzz_set_input(text.data(), text.size());
+  std::vector<char> line((size_t)line_size);
+  for (;;) {
+    if (protocol == 2) {
+      // The UCI loop's reader cuts at the line end and hands over the text.
+      const int n = read_input_line(line.data(), line_size);
+      if (n <= 0) break;
+      const bool cut = line[n - 1] != '\n' && n == line_size - 1;
+      line[std::strcspn(line.data(), "\r\n")] = '\0';
+      if (cut) {
+        // The rest of an over-long line is dropped, as the reader does.
+        char rest[256];
+        int k;
+        while ((k = read_input_line(rest, sizeof rest)) > 0 && rest[k - 1] != '\n') {
+        }
+      }
+    } else if (!read_command_line(line.data())) {
+      break;
+    }
+    handle(line.data());
+    search_mode = 0;
+    stop_search = 0;
+  }
+  fuzz_sleep_hook = nullptr;
+}
