@@ -1,7 +1,6 @@
 #include "book/book.h"
 
 #include <cstdlib>
-#include <sys/types.h>
 
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -18,8 +17,10 @@ namespace {
 
 constexpr int64_t record_bytes = 16;
 
-// 64-bit positioning, so that record offsets past 2 GiB stay exact.
-int seek_to(FILE* file, int64_t offset, int whence) { return fseeko(file, (off_t)offset, whence); }
+// Record offsets past 2 GiB must stay exact: the runtime's file positions
+// (long) are 64-bit on this platform.
+static_assert(sizeof(long) >= 8, "book offsets need 64-bit file positions");
+int seek_to(FILE* file, int64_t offset, int whence) { return std::fseek(file, (long)offset, whence); }
 
 int read_record_at(FILE* file, int64_t index, book_entry* out) {
   if (seek_to(file, index * record_bytes, SEEK_SET) != 0) return 1;
@@ -72,7 +73,7 @@ int64_t find_book_entry(FILE* file, uint64_t key, book_entry* out) {
   // truncated file) are never read as part of one.
   int64_t records = 0;
   if (seek_to(file, 0, SEEK_END) == 0) {
-    const int64_t size = ftello(file);
+    const int64_t size = std::ftell(file);
     if (size > 0) records = size / record_bytes;
   }
   book_entry candidate;

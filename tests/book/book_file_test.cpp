@@ -129,8 +129,7 @@ std::string three_records() { return book_bytes({{10, "e2e4", 1}, {20, "d2d4", 1
 INSTANTIATE_TEST_SUITE_P(
     Files, BadBookFile,
     ::testing::Values(bad_file_case{"Empty", "", 0, -1, 0},
-                      // 0 is also the key a search for key - 1 would report.
-                      bad_file_case{"EmptyKeyZero", "", 1, -1, 0},
+                      bad_file_case{"EmptyLargestKey", "", ~0ull, -1, 0},
                       bad_file_case{"ShorterThanOneRecord", std::string(15, '\0'), 0, -1, 0},
                       // A truncated last record: the whole records before it
                       // are found, its bytes are never taken for a record.
