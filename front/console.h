@@ -7,5 +7,7 @@ void console_loop();
 // command). The engine's own move, when it is then its turn, is made by
 // the loop.
 void console_command(const char* line);
-void display_board();
+// The console's part of the search's poll: no input is read during a
+// search, only the clock of a normal search is looked at.
+void poll_console_input();
 void print_hash_keys();

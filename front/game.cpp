@@ -1,12 +1,8 @@
 #include "front/game.h"
 
 #include "board/attack.h"
-#include "board/board.h"
 #include "board/fen.h"
 #include "runtime/output.h"
-
-int computer_side = 6;
-int game_move_counter = 0;
 
 int give_move_to(int side) {
   // The side that would not be to move must not stand in check, as after

@@ -7,6 +7,7 @@
 #include "board/fen.h"
 #include "fuzz/fuzz_support.h"
 #include "runtime/settings.h"
+#include "search/position_setup.h"
 #include "platform/platform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char before[128], after[128];
   position_to_fen(before);
   fuzz_set_input((const char*)data, size);
-  edit_board_xboard(read_input_line);
+  set_up_position_by_edit(read_input_line);
   position_to_fen(after);
   // Accepted or not, the position on the board must be sound.
   if (std::strcmp(before, after)) fuzz_check_position();

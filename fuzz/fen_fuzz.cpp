@@ -7,6 +7,7 @@
 #include "board/fen.h"
 #include "fuzz/fuzz_support.h"
 #include "runtime/settings.h"
+#include "search/position_setup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // No reset: a refused text must keep whatever position the last one left.
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char before[128], after[128];
   position_to_fen(before);
   const std::string text = fuzz_text(data, size);
-  if (set_position_from_fen(text.c_str())) {
+  if (set_up_position(text.c_str())) {
     fuzz_check_position();
   } else {
     position_to_fen(after);

@@ -12,6 +12,8 @@
 #include "eval/pesto.h"
 #include "front/game.h"
 #include "front/reader.h"
+#include "front/startup.h"
+#include "front/xboard_poll.h"
 #include "front/uci.h"
 #include "front/xboard.h"
 #include "nn/accumulator.h"
@@ -20,6 +22,7 @@
 #include "runtime/settings.h"
 #include "search/driver.h"
 #include "search/polling.h"
+#include "search/position_setup.h"
 #include "search/strength.h"
 #include "search/tt.h"
 
@@ -39,7 +42,8 @@ void fuzz_start_engine() {
   allocate_hash_tables();
   init_pawn_hash_keys();
   clear_hash_tables();
-  set_position_from_fen(start_position_fen);
+  install_dialect_polls();
+  set_up_position(start_position_fen);
 }
 
 void fuzz_reset(int protocol) {
@@ -47,7 +51,7 @@ void fuzz_reset(int protocol) {
   // Set up as UCI does, which keeps the hash tables (clearing them at every
   // input would cost more than most inputs).
   protocol_mode = 2;
-  set_position_from_fen(start_position_fen);
+  set_up_position(start_position_fen);
   protocol_mode = protocol;
   search_mode = 0;
   stop_search = 0;

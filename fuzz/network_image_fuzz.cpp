@@ -16,6 +16,7 @@
 #include "nn/forward.h"
 #include "nn/network.h"
 #include "runtime/settings.h"
+#include "search/position_setup.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (nn_load_from_memory(&image, nn_image_size) != 0) std::abort();
   set_evaluation_mode(1);
   for (const char* fen : positions) {
-    if (!set_position_from_fen(fen)) std::abort();
+    if (!set_up_position(fen)) std::abort();
     check_forms(current_accumulator, side_to_move);
     ply = 0;
     ply_move_start[0] = 0;
