@@ -22,16 +22,16 @@ void send_stop() { stop_request = 1; }
 
 // A UCI ponder or infinite search reads no clock: it ends on "stop" alone,
 // and in a position with many promotions its first iterations can take
-// minutes. A thread plays the interface that has waited long enough (half
-// a second of real time) and sends "stop", as the UCI reader thread would
-// pass it on.
+// minutes. A thread plays the interface that has waited long enough (a
+// tenth of a second of real time) and sends "stop", as the UCI reader
+// thread would pass it on.
 std::atomic<uint32_t> lines_started{0};
 
 void stop_long_waits() {
   uint32_t seen = 0;
   int ticks = 0;
   for (;;) {
-    const timespec pause = {0, 50 * 1000 * 1000};
+    const timespec pause = {0, 10 * 1000 * 1000};
     nanosleep(&pause, nullptr);
     const int mode = search_mode;
     const uint32_t line = lines_started;
