@@ -1,0 +1,97 @@
+// The generator program: reproducible output, record counts and the
+// refusal of bad arguments.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/datagen/training_record.h"
+
+namespace {
+
+struct temp_folder {
+  std::string path;
+  temp_folder() {
+    char name[] = "/tmp/velmora_selfplay_test.XXXXXX";
+    path = mkdtemp(name) ? name : "";
+  }
+  ~temp_folder() {
+    if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
+  }
+};
+
+// Exit code of the generator with these arguments (output discarded).
+int run_selfplay(const std::string& arguments) {
+  const std::string command = std::string(VELMORA_SELFPLAY) + " " + arguments + " > /dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(SelfplayRun, SameSeedAndWorkersGiveTheSameBytes) {
+  temp_folder dir;
+  ASSERT_FALSE(dir.path.empty());
+  const std::string common = " --positions 400 --workers 2 --depth 2 --random-plies 3 --handicap-fraction 0.3 ";
+  ASSERT_EQ(run_selfplay("--out " + dir.path + "/a.bin --seed 3" + common), 0);
+  ASSERT_EQ(run_selfplay("--out " + dir.path + "/b.bin --seed 3" + common), 0);
+  ASSERT_EQ(run_selfplay("--out " + dir.path + "/c.bin --seed 4" + common), 0);
+  const std::string a = file_bytes(dir.path + "/a.bin");
+  EXPECT_EQ(a.size(), 400u * record_size);
+  EXPECT_EQ(a, file_bytes(dir.path + "/b.bin"));
+  EXPECT_NE(a, file_bytes(dir.path + "/c.bin"));
+  // The shards are joined and removed.
+  EXPECT_NE(access((dir.path + "/a.bin.shard-000").c_str(), F_OK), 0);
+}
+
+TEST(SelfplayRun, OpeningsFileAndNetworkFileAreChecked) {
+  temp_folder dir;
+  ASSERT_FALSE(dir.path.empty());
+  {
+    std::ofstream good(dir.path + "/good.epd");
+    good << "# two openings\n"
+            "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2\n"
+            "\n"
+            "rnbqkb1r/pppppppp/5n2/8/3P4/8/PPP1PPPP/RNBQKBNR w KQkq - c0 \"d4 Nf6\";\n";
+    std::ofstream bad(dir.path + "/bad.epd");
+    bad << "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2\n"
+           "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1\n";
+    std::ofstream network(dir.path + "/short.nn");
+    network << "not a network";
+  }
+  const std::string out = " --out " + dir.path + "/x.bin --positions 50 --workers 1 --depth 1 ";
+  EXPECT_EQ(run_selfplay(out + "--openings " + dir.path + "/good.epd"), 0);
+  EXPECT_EQ(file_bytes(dir.path + "/x.bin").size(), 50u * record_size);
+  EXPECT_EQ(run_selfplay(out + "--openings " + dir.path + "/bad.epd"), 1);
+  EXPECT_EQ(run_selfplay(out + "--openings " + dir.path + "/missing.epd"), 1);
+  EXPECT_EQ(run_selfplay(out + "--network " + dir.path + "/short.nn"), 1);
+  EXPECT_EQ(run_selfplay(out + "--hce --all-positions"), 0);
+}
+
+TEST(SelfplayRun, BadArgumentsAreRefused) {
+  const std::vector<std::string> cases = {
+      "",
+      "--out x.bin",
+      "--positions 10",
+      "--out x.bin --positions 0",
+      "--out x.bin --positions 10 --depth 0",
+      "--out x.bin --positions 10 --handicap-fraction 1.5",
+      "--out x.bin --positions 10 --random-plies 41",
+      "--out x.bin --positions 10 --max-plies 901",
+      "--out x.bin --positions 10 --network a.nn --hce",
+      "--out x.bin --positions 10 --depth",
+      "--out x.bin --positions 10 --frobnicate",
+  };
+  for (const std::string& c : cases) EXPECT_EQ(run_selfplay(c), 2) << c;
+}
+
+}  // namespace
