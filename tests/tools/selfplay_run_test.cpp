@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "nn/network.h"
 #include "tools/datagen/training_record.h"
 
 namespace {
@@ -75,6 +76,32 @@ TEST(SelfplayRun, OpeningsFileAndNetworkFileAreChecked) {
   EXPECT_EQ(run_selfplay(out + "--openings " + dir.path + "/missing.epd"), 1);
   EXPECT_EQ(run_selfplay(out + "--network " + dir.path + "/short.nn"), 1);
   EXPECT_EQ(run_selfplay(out + "--hce --all-positions"), 0);
+}
+
+void write_image(const std::string& path, const nn_image& image) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(&image), sizeof image);
+}
+
+TEST(SelfplayRun, TheEvaluationInUseComesFromTheOptions) {
+  temp_folder dir;
+  ASSERT_FALSE(dir.path.empty());
+  static nn_image image;
+  image = builtin_network_image;
+  write_image(dir.path + "/same.nn", image);
+  image.B2 = (int8_t)(image.B2 > 0 ? image.B2 - 100 : image.B2 + 100);
+  image.W2[0] = (int8_t)-image.W2[0];
+  write_image(dir.path + "/other.nn", image);
+  const std::string common = " --positions 300 --workers 1 --depth 3 --seed 9 --out " + dir.path;
+  ASSERT_EQ(run_selfplay(common + "/builtin.bin"), 0);
+  ASSERT_EQ(run_selfplay(common + "/same.bin --network " + dir.path + "/same.nn"), 0);
+  ASSERT_EQ(run_selfplay(common + "/other.bin --network " + dir.path + "/other.nn"), 0);
+  ASSERT_EQ(run_selfplay(common + "/hce.bin --hce"), 0);
+  const std::string builtin = file_bytes(dir.path + "/builtin.bin");
+  EXPECT_EQ(builtin.size(), 300u * record_size);
+  EXPECT_EQ(builtin, file_bytes(dir.path + "/same.bin"));
+  EXPECT_NE(builtin, file_bytes(dir.path + "/other.bin"));
+  EXPECT_NE(builtin, file_bytes(dir.path + "/hce.bin"));
 }
 
 TEST(SelfplayRun, BadArgumentsAreRefused) {
