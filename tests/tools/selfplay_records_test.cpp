@@ -2,6 +2,8 @@
 // against the game replayed from its start, move by move.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -161,5 +163,26 @@ INSTANTIATE_TEST_SUITE_P(QuietAndAll, SelfplayRecords, ::testing::Values(false, 
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? std::string("AllPositions") : std::string("QuietOnly");
                          });
+
+// Each game starts from cleared tables and history, as after "ucinewgame":
+// a game played again from the same random state after other games is the
+// same game.
+TEST(SelfplayGames, DoNotDependOnEarlierGames) {
+  prepare_selfplay_engine();
+  const selfplay_settings s = settings_for_tests(false);
+  static selfplay_game first, other, again;
+  random_stream r;
+  seed_random(&r, 21);
+  const random_stream start = r;
+  ASSERT_EQ(play_selfplay_game(&s, &r, &first), 0);
+  for (int g = 0; g < 3; ++g) ASSERT_EQ(play_selfplay_game(&s, &r, &other), 0);
+  r = start;
+  ASSERT_EQ(play_selfplay_game(&s, &r, &again), 0);
+  ASSERT_EQ(again.move_count, first.move_count);
+  EXPECT_TRUE(std::equal(first.moves, first.moves + first.move_count, again.moves));
+  EXPECT_TRUE(std::equal(first.scores, first.scores + first.move_count, again.scores));
+  ASSERT_EQ(again.record_count, first.record_count);
+  EXPECT_EQ(std::memcmp(first.records, again.records, sizeof(training_record) * first.record_count), 0);
+}
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "tools/common/game_rules.h"
 #include "tools/common/handicap.h"
 #include "tools/common/random_stream.h"
+#include "search/position_setup.h"
 #include "tools/datagen/training_record.h"
 
 namespace {
@@ -136,9 +137,9 @@ int run_playout_worker(const playout_settings* settings) {
     char fen[128];
     if (random_below(&rng, 100) < settings->handicap_percent) {
       handicap_fen(&rng, fen, sizeof fen);
-      if (!set_position_from_fen(fen)) set_position_from_fen(start_position_fen);
+      if (!set_up_position(fen)) set_up_position(start_position_fen);
     } else {
-      set_position_from_fen(start_position_fen);
+      set_up_position(start_position_fen);
     }
     // Per-game style: length of the random opening, share of random moves
     // and the margin of the semi-random choice.

@@ -18,6 +18,7 @@
 #include "runtime/settings.h"
 #include "search/driver.h"
 #include "search/ordering.h"
+#include "search/position_setup.h"
 #include "search/tt.h"
 #include "tools/common/board_record.h"
 #include "tools/common/game_rules.h"
@@ -25,14 +26,16 @@
 
 namespace {
 
-// What "ucinewgame" and the position set-up after it leave: empty hash
-// tables, counter-move and continuation tables, table age 0, no book
-// misses, no move history.
-void start_new_game_state() {
+// A new game's start: the position set up as the dialects set it up, then
+// what "ucinewgame" clears (hash tables, counter-move and continuation
+// tables, table age, book misses); the set-up itself clears the move
+// history.
+int set_up_new_game(const char* fen) {
+  if (!set_up_position(fen)) return 0;
   clear_hash_tables();
   search_counter = 0;
   book_miss_count = 0;
-  std::memset(history_scores, 0, sizeof history_scores);
+  return 1;
 }
 
 // The score the root search gave the chosen move (its root record).
@@ -91,8 +94,7 @@ void choose_start(const selfplay_settings* s, random_stream* r, selfplay_game* g
                     (*s->openings)[random_below(r, (int)s->openings->size())].c_str());
     else
       std::snprintf(game->start_fen, sizeof game->start_fen, "%s", start_position_fen);
-    if (!set_position_from_fen(game->start_fen)) continue;
-    start_new_game_state();
+    if (!set_up_new_game(game->start_fen)) continue;
     game->move_count = 0;
     bool going = true;
     for (int i = 0; i < s->random_plies && going; ++i) {
@@ -130,10 +132,10 @@ int init_selfplay_engine(const char* network_path, int network_on, int hash_mb) 
   protocol_mode = 0;
   post_thinking = 0;
   set_evaluation_mode(network_on);
-  return set_position_from_fen(start_position_fen) ? 0 : -1;
+  return set_up_position(start_position_fen) ? 0 : -1;
 }
 
-int selfplay_start_accepted(const char* fen) { return set_position_from_fen(fen); }
+int selfplay_start_accepted(const char* fen) { return set_up_position(fen); }
 
 int play_selfplay_game(const selfplay_settings* s, random_stream* r, selfplay_game* game) {
   choose_start(s, r, game);
