@@ -27,12 +27,14 @@ struct temp_folder {
   }
 };
 
-// Exit code of the generator with these arguments (output discarded).
-int run_selfplay(const std::string& arguments) {
-  const std::string command = std::string(VELMORA_SELFPLAY) + " " + arguments + " > /dev/null 2>&1";
+// Exit code of a generator with these arguments (output discarded).
+int run_generator(const char* program, const std::string& arguments) {
+  const std::string command = std::string(program) + " " + arguments + " > /dev/null 2>&1";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+int run_selfplay(const std::string& arguments) { return run_generator(VELMORA_SELFPLAY, arguments); }
 
 std::string file_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -119,6 +121,26 @@ TEST(SelfplayRun, BadArgumentsAreRefused) {
       "--out x.bin --positions 10 --frobnicate",
   };
   for (const std::string& c : cases) EXPECT_EQ(run_selfplay(c), 2) << c;
+}
+
+// The playout generator reads the same shared options and its own.
+TEST(DatagenRun, OptionsAreReadAndBadOnesRefused) {
+  temp_folder dir;
+  ASSERT_FALSE(dir.path.empty());
+  const std::string out = "--out " + dir.path + "/d.bin";
+  EXPECT_EQ(run_generator(VELMORA_DATAGEN, out + " --positions 64 --workers 2 --seed 5 --sample-percent 50 "
+                                                "--handicap-percent 20 --max-plies 100 --max-score 3000"),
+            0);
+  EXPECT_EQ(file_bytes(dir.path + "/d.bin").size(), 64u * record_size);
+  const std::vector<std::string> bad = {
+      "--positions 10",
+      out,
+      out + " --positions 10 --sample-percent 0",
+      out + " --positions 10 --max-plies 9",
+      out + " --positions 10 --workers",
+      out + " --positions 10 --depth 3",
+  };
+  for (const std::string& c : bad) EXPECT_EQ(run_generator(VELMORA_DATAGEN, c), 2) << c;
 }
 
 }  // namespace

@@ -75,8 +75,6 @@ void show_progress(const worker_pool* pool, const worker_progress* progress, int
   std::fflush(stderr);
 }
 
-}  // namespace
-
 int take_pool_option(argument_cursor* c, pool_options* o) {
   const char* a = c->argv[c->i];
   long long n = 0;
@@ -95,6 +93,18 @@ int take_pool_option(argument_cursor* c, pool_options* o) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int parse_generator_options(int argc, char** argv, const char* program, pool_options* pool,
+                            int (*take_option)(argument_cursor* c, void* context), void* context) {
+  for (argument_cursor c{argc, argv, 1}; c.i < argc; ++c.i) {
+    if (take_pool_option(&c, pool) || take_option(&c, context)) continue;
+    std::fprintf(stderr, "%s: bad or incomplete argument '%s'\n", program, argv[c.i]);
+    return 0;
+  }
+  return pool->out && pool->positions > 0;
 }
 
 int run_worker_pool(const worker_pool* pool) {

@@ -25,9 +25,12 @@ struct pool_options {
   bool keep_shards = false;
 };
 
-// Takes the option at the cursor when it is one of those; 1 when it was,
-// with a good value.
-int take_pool_option(argument_cursor* c, pool_options* o);
+// Reads a generator's command line: each word is one of the options above
+// or one that take_option takes (1 when it did, the cursor moved past a
+// value it took); any other word is reported. Returns 1 when every word
+// was taken and --out and --positions were given.
+int parse_generator_options(int argc, char** argv, const char* program, pool_options* pool,
+                            int (*take_option)(argument_cursor* c, void* context), void* context);
 
 struct worker_pool {
   const char* program;  // name for messages

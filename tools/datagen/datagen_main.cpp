@@ -34,26 +34,22 @@ void usage() {
                "       [--max-score N] [--keep-shards]\n");
 }
 
-int parse_options(int argc, char** argv, options* o) {
-  for (argument_cursor c{argc, argv, 1}; c.i < argc; ++c.i) {
-    const char* a = argv[c.i];
-    long long n = 0;
-    if (take_pool_option(&c, &o->run)) {
-
-    } else if (!std::strcmp(a, "--sample-percent") && take_whole_number(&c, 1, 100, &n)) {
-      o->sample_percent = (int)n;
-    } else if (!std::strcmp(a, "--handicap-percent") && take_whole_number(&c, 0, 100, &n)) {
-      o->handicap_percent = (int)n;
-    } else if (!std::strcmp(a, "--max-plies") && take_whole_number(&c, 10, 800, &n)) {
-      o->max_plies = (int)n;
-    } else if (!std::strcmp(a, "--max-score") && take_whole_number(&c, 1, 32000, &n)) {
-      o->max_score = (int)n;
-    } else {
-      std::fprintf(stderr, "velmora_datagen: bad or incomplete argument '%s'\n", a);
-      return 0;
-    }
-  }
-  return o->run.out && o->run.positions > 0;
+// The generator's own options.
+int take_playout_option(argument_cursor* c, void* context) {
+  options* o = static_cast<options*>(context);
+  const char* a = c->argv[c->i];
+  long long n = 0;
+  if (!std::strcmp(a, "--sample-percent") && take_whole_number(c, 1, 100, &n))
+    o->sample_percent = (int)n;
+  else if (!std::strcmp(a, "--handicap-percent") && take_whole_number(c, 0, 100, &n))
+    o->handicap_percent = (int)n;
+  else if (!std::strcmp(a, "--max-plies") && take_whole_number(c, 10, 800, &n))
+    o->max_plies = (int)n;
+  else if (!std::strcmp(a, "--max-score") && take_whole_number(c, 1, 32000, &n))
+    o->max_score = (int)n;
+  else
+    return 0;
+  return 1;
 }
 
 // Worker i of the pool: plays games with its own seed into its shard.
@@ -76,7 +72,7 @@ int playout_work(void* context, int index, int64_t share, const char* shard, wor
 
 int main(int argc, char** argv) {
   options o;
-  if (!parse_options(argc, argv, &o)) {
+  if (!parse_generator_options(argc, argv, "velmora_datagen", &o.run, take_playout_option, &o)) {
     usage();
     return 2;
   }

@@ -52,49 +52,42 @@ void usage() {
                "       [--draw-move N] [--keep-shards]\n");
 }
 
-int parse_options(int argc, char** argv, options* o) {
-  for (argument_cursor c{argc, argv, 1}; c.i < argc; ++c.i) {
-    const char* a = argv[c.i];
-    long long n = 0;
-    double f = 0;
-    if (take_pool_option(&c, &o->run)) {
-    } else if (!std::strcmp(a, "--depth") && take_whole_number(&c, 1, 64, &n)) {
-      o->game.depth = (int)n;
-
-    } else if (!std::strcmp(a, "--openings") && take_text(&c, &o->openings_path)) {
-    } else if (!std::strcmp(a, "--random-plies") && take_whole_number(&c, 0, selfplay_random_plies_limit, &n)) {
-      o->game.random_plies = (int)n;
-    } else if (!std::strcmp(a, "--handicap-fraction") && take_real_number(&c, 0, 1, &f)) {
-      o->game.handicap_fraction = f;
-    } else if (!std::strcmp(a, "--network") && take_text(&c, &o->network_path)) {
-    } else if (!std::strcmp(a, "--hce")) {
-      o->network_on = 0;
-    } else if (!std::strcmp(a, "--hash") && take_whole_number(&c, 1, 4096, &n)) {
-      o->hash_mb = (int)n;
-    } else if (!std::strcmp(a, "--all-positions")) {
-      o->game.all_positions = true;
-    } else if (!std::strcmp(a, "--max-plies") && take_whole_number(&c, 1, selfplay_ply_cap_limit, &n)) {
-      o->game.max_plies = (int)n;
-    } else if (!std::strcmp(a, "--win-score") && take_whole_number(&c, 1, 32000, &n)) {
-      o->game.adjudication.win_score = (int)n;
-    } else if (!std::strcmp(a, "--win-plies") && take_whole_number(&c, 0, 1000, &n)) {
-      o->game.adjudication.win_plies = (int)n;
-    } else if (!std::strcmp(a, "--draw-score") && take_whole_number(&c, 0, 32000, &n)) {
-      o->game.adjudication.draw_score = (int)n;
-    } else if (!std::strcmp(a, "--draw-plies") && take_whole_number(&c, 0, 1000, &n)) {
-      o->game.adjudication.draw_plies = (int)n;
-    } else if (!std::strcmp(a, "--draw-move") && take_whole_number(&c, 0, 10000, &n)) {
-      o->game.adjudication.draw_from_move = (int)n;
-    } else {
-      std::fprintf(stderr, "velmora_selfplay: bad or incomplete argument '%s'\n", a);
-      return 0;
-    }
-  }
-  if (o->network_path && !o->network_on) {
-    std::fprintf(stderr, "velmora_selfplay: --network and --hce exclude each other\n");
+// The generator's own options.
+int take_selfplay_option(argument_cursor* c, void* context) {
+  options* o = static_cast<options*>(context);
+  const char* a = c->argv[c->i];
+  long long n = 0;
+  double f = 0;
+  if (!std::strcmp(a, "--depth") && take_whole_number(c, 1, 64, &n)) {
+    o->game.depth = (int)n;
+  } else if (!std::strcmp(a, "--openings") && take_text(c, &o->openings_path)) {
+  } else if (!std::strcmp(a, "--random-plies") && take_whole_number(c, 0, selfplay_random_plies_limit, &n)) {
+    o->game.random_plies = (int)n;
+  } else if (!std::strcmp(a, "--handicap-fraction") && take_real_number(c, 0, 1, &f)) {
+    o->game.handicap_fraction = f;
+  } else if (!std::strcmp(a, "--network") && take_text(c, &o->network_path)) {
+  } else if (!std::strcmp(a, "--hce")) {
+    o->network_on = 0;
+  } else if (!std::strcmp(a, "--hash") && take_whole_number(c, 1, 4096, &n)) {
+    o->hash_mb = (int)n;
+  } else if (!std::strcmp(a, "--all-positions")) {
+    o->game.all_positions = true;
+  } else if (!std::strcmp(a, "--max-plies") && take_whole_number(c, 1, selfplay_ply_cap_limit, &n)) {
+    o->game.max_plies = (int)n;
+  } else if (!std::strcmp(a, "--win-score") && take_whole_number(c, 1, 32000, &n)) {
+    o->game.adjudication.win_score = (int)n;
+  } else if (!std::strcmp(a, "--win-plies") && take_whole_number(c, 0, 1000, &n)) {
+    o->game.adjudication.win_plies = (int)n;
+  } else if (!std::strcmp(a, "--draw-score") && take_whole_number(c, 0, 32000, &n)) {
+    o->game.adjudication.draw_score = (int)n;
+  } else if (!std::strcmp(a, "--draw-plies") && take_whole_number(c, 0, 1000, &n)) {
+    o->game.adjudication.draw_plies = (int)n;
+  } else if (!std::strcmp(a, "--draw-move") && take_whole_number(c, 0, 10000, &n)) {
+    o->game.adjudication.draw_from_move = (int)n;
+  } else {
     return 0;
   }
-  return o->run.out && o->run.positions > 0;
+  return 1;
 }
 
 // Worker i: plays games with its own seed and writes their records to its
@@ -129,7 +122,12 @@ int selfplay_work(void* context, int index, int64_t share, const char* shard, wo
 
 int main(int argc, char** argv) {
   static options o;
-  if (!parse_options(argc, argv, &o)) {
+  if (!parse_generator_options(argc, argv, "velmora_selfplay", &o.run, take_selfplay_option, &o)) {
+    usage();
+    return 2;
+  }
+  if (o.network_path && !o.network_on) {
+    std::fprintf(stderr, "velmora_selfplay: --network and --hce exclude each other\n");
     usage();
     return 2;
   }
