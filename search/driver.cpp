@@ -129,6 +129,7 @@ static void build_root_moves() {
     if (!apply_move(m)) continue;
     undo_move();
     root_result_scores[root_move_count] = 0;
+    root_result_moves[root_move_count] = no_move;
     root_moves[root_move_count++] = {m, 0};
   }
 }
