@@ -35,12 +35,6 @@ namespace {
 packed_move reported_line[193];
 int reported_length;
 
-// Input and clock: "stop" or the end of the budget stops the search.
-void multipv_input_and_clock() {
-  poll_input_and_clock();
-  if (!stop_search && clock_reached((uint32_t)now_ms(), stop_time_ms)) stop_search = 1;
-}
-
 void record_line(const multipv_result& r) {
   pv_length[0] = r.pv_length;
   for (int i = 0; i < r.pv_length; ++i) pv_table[0][i] = r.pv[i];
@@ -90,6 +84,11 @@ void report_lines(int depth) {
 }
 
 }  // namespace
+
+void multipv_input_and_clock() {
+  poll_input_and_clock();
+  if (!stop_search && clock_reached((uint32_t)now_ms(), stop_time_ms)) stop_search = 1;
+}
 
 void sort_multipv_results() {
   for (int i = 0; i + 1 < multipv_result_count; ++i)

@@ -19,6 +19,9 @@ extern int multipv_result_count;
 // only; the setting itself stays).
 extern int multipv_lines;
 
+// The MultiPV searches' test of input and clock: "stop" or the end of the
+// budget sets stop_search.
+void multipv_input_and_clock();
 // Runs one MultiPV search of the current position with the limits set
 // (search_mode 1 or 3). Afterwards the records hold the last root search's
 // moves and pv_table[0] holds line 1 of the last report.

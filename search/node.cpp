@@ -18,9 +18,9 @@
 #include "eval/pesto.h"
 #include "runtime/settings.h"
 #include "nn/network.h"
-#include "platform/platform.h"
 #include "search/driver.h"
 #include "search/move_picking.h"
+#include "search/multipv.h"
 #include "search/ordering.h"
 #include "search/polling.h"
 #include "search/search.h"
@@ -75,12 +75,6 @@ constexpr int razor_margin[4] = {0, 200, 400, 800};
 // The table age of the MultiPV search's stores: the game ply plus the depth.
 inline int multipv_age(int depth) { return game_ply + history_ply_offset + depth; }
 
-// The MultiPV search hears "stop" and the clock every 4,096 nodes.
-inline void multipv_input_test() {
-  poll_input_and_clock();
-  if (!stop_search && clock_reached((uint32_t)now_ms(), stop_time_ms)) stop_search = 1;
-}
-
 }  // namespace
 
 void make_null_move() {
@@ -110,7 +104,7 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
   pv_length[ply] = ply;
   if (depth <= 0) return quiescence_search(alpha, beta, 0);
   if constexpr (multi) {
-    if (((uint32_t)node_count & 0xFFF) == 0) multipv_input_test();
+    if (((uint32_t)node_count & 0xFFF) == 0) multipv_input_and_clock();
     if (stop_search) return 0;
   } else {
     if (((uint32_t)node_count & (uint32_t)node_check_mask) == 0) poll_input_and_clock();
