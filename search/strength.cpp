@@ -12,7 +12,6 @@
 #include "board/see.h"
 #include "runtime/output.h"
 #include "runtime/settings.h"
-#include "search/driver.h"
 #include "search/ordering.h"
 
 int strength_depth_limit = 0;
@@ -193,23 +192,22 @@ void update_strength_limits() {
   }
 }
 
-void choose_weakened_move() {
+void choose_weakened_move(const packed_move* result_moves, const int* result_scores, int count) {
   packed_move moves[256];
   int scores[256];
-  // The moves the last root search took, in its order. An entry it did not
-  // reach in its last pass holds the move of an earlier pass of this search
-  // or none; a move is taken once, so that only searched root moves of this
-  // position can be chosen.
-  const int limit = root_move_count < 256 ? root_move_count : 256;
+  // An entry the last root pass did not reach holds the move of an earlier
+  // pass of this search or none; a move is taken once, so that only
+  // searched root moves of this position can be chosen.
+  const int limit = count < 256 ? count : 256;
   int n = 0;
   for (int i = 0; i < limit; ++i) {
-    const packed_move m = root_result_moves[i];
+    const packed_move m = result_moves[i];
     if (m == no_move) continue;
     bool seen = false;
     for (int k = 0; k < n && !seen; ++k) seen = moves[k] == m;
     if (seen) continue;
     moves[n] = m;
-    scores[n++] = root_result_scores[i];
+    scores[n++] = result_scores[i];
   }
   if (n == 0) return;
 

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "board/board.h"
+
 extern int strength_depth_limit;  // 0 = none
 extern int weakness;              // 0 = full strength, else 1..150
 // The preset "Random_Move" is in force: the weakened choice plays a random
@@ -29,5 +31,7 @@ int weakness_for_elo(int elo);
 int see_threshold_for_elo(int elo);
 // Replaces the search's best move by a randomised choice among the best
 // searched root moves (rand() decides; the UCI dialect seeds it) and
-// clears the ponder move.
-void choose_weakened_move();
+// clears the ponder move. moves and scores are the last root search's
+// results in its order, count entries (the number of legal root moves);
+// an entry that holds no move is passed over.
+void choose_weakened_move(const packed_move* moves, const int* scores, int count);

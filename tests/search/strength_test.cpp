@@ -275,7 +275,7 @@ TEST_F(StrengthLimits, RandomMovePicksEveryLegalMoveAboutEvenly) {
   for (unsigned seed = 1; seed <= 2000; ++seed) {
     std::srand(seed);
     pv_table[0][0] = searched_best;
-    choose_weakened_move();
+    choose_weakened_move(root_result_moves, root_result_scores, root_move_count);
     ++count[pv_table[0][0]];
     ASSERT_EQ(pv_table[0][1], no_move);
   }
@@ -314,7 +314,7 @@ class WeakenedFilter : public StrengthLimits {
     pv_table[0][0] = first;
     pv_table[0][1] = second;
     testing::internal::CaptureStdout();
-    choose_weakened_move();
+    choose_weakened_move(root_result_moves, root_result_scores, root_move_count);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(pv_table[0][1], no_move);
     return pv_table[0][0];
@@ -359,7 +359,7 @@ TEST_P(WeakenedContenders, ChoiceSpreadsOverTheContenders) {
   for (unsigned seed = 1; seed <= 400; ++seed) {
     std::srand(seed);
     pv_table[0][0] = root_result_moves[0];
-    choose_weakened_move();
+    choose_weakened_move(root_result_moves, root_result_scores, root_move_count);
     ++count[move_text(pv_table[0][0])];
   }
   testing::internal::GetCapturedStdout();
@@ -386,7 +386,7 @@ TEST_F(WeakenedFilter, AllCandidatesDroppedPlaysTheBestScored) {
   root_result_scores[0] = -50;
   pv_table[0][0] = quiet;  // as if the search had answered something else
   testing::internal::CaptureStdout();
-  choose_weakened_move();
+  choose_weakened_move(root_result_moves, root_result_scores, root_move_count);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(pv_table[0][0], capture);
   EXPECT_EQ(out, "info string Skill: plays d1d5\n");
@@ -402,7 +402,7 @@ TEST_F(WeakenedFilter, ResultsNotReachedBySearchAreNeverPlayed) {
   for (unsigned seed = 1; seed <= 20; ++seed) {
     std::srand(seed);
     pv_table[0][0] = quiet;
-    choose_weakened_move();
+    choose_weakened_move(root_result_moves, root_result_scores, root_move_count);
     EXPECT_EQ(pv_table[0][0], quiet);
   }
 }
