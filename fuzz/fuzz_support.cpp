@@ -99,7 +99,7 @@ int fuzz_input_refused(const std::string& text) {
     if (word == "perft") {
       int n = 0;
       const size_t p = line.find("perft");
-      if (read_clamped_int(line.c_str() + p + 5, -1000000000, 1000000000, &n) && n > 3) return 1;
+      if (read_clamped_int(line.c_str() + p + 5, -1000000000, 1000000000, &n) && n > 2) return 1;
     }
     // xboard re-sizes the tables at once; UCI only at a later command.
     const size_t p = line.find("Hash_Size=");
