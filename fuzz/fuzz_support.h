@@ -30,8 +30,8 @@ std::string fuzz_text(const uint8_t* data, size_t size);
 // First word of a line, as the dialects take it.
 std::string fuzz_first_word(const std::string& line);
 // 1 when some line of the text would end the process ("quit") or asks for
-// work that takes minutes on purpose ("bench", "test", a "perft" deeper than 2, the
-// converter that writes files, hash tables above 16 MB).
+// work that is long on purpose ("bench", "test", a "perft" deeper than 2,
+// the converter that writes files, hash tables above 16 MB).
 int fuzz_input_refused(const std::string& text);
 // Checks the current position the way the engine relies on it: valid, its
 // key fresh, every legal move made and taken back cleanly, its FEN read
