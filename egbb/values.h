@@ -1,17 +1,23 @@
 // Table bytes as results, and the answer the probe gives for them.
 //
 // The answer scale: 0 for a draw; for a win of the side to move in d plies
-// (d odd) 9000 - d, so 8999 for mate in one and less the longer the mate
-// takes; for a loss in d plies (d even, 0 being mated) -(9000 - d). Every
-// answer lies within +-9000, below the engine's mate range, and a quicker
-// win always scores higher. 99999 means the position is not known.
+// (d odd) 9900 - d, so 9899 for mate in one and less the longer the mate
+// takes; for a loss in d plies (d even, 0 being mated) -(9900 - d). So a
+// quicker win always scores higher and a longer defence less badly, and
+// every answer stays below 9901, where a searcher's own mate scores begin:
+// a searcher that takes the ply off the answer (v - ply) gets 9900 less
+// the plies to mate counted from its root, the same for every line, and
+// the quickest mate scores best. The 3- and 4-men tables have no mate
+// longer than 90 plies, so their answers stay above 9800, in the range a
+// searcher treats as decided rather than as an evaluation to prune on.
+// 99999 means the position is not known.
 #pragma once
 #include <cstdint>
 
 #include "egbb/table.h"
 
 constexpr int eg_unknown_answer = 99999;
-constexpr int eg_win_base = 9000;
+constexpr int eg_win_base = 9900;
 
 inline bool eg_is_win(uint8_t b) { return b != eg_draw && b != eg_invalid && ((b - 1) & 1); }
 inline bool eg_is_loss(uint8_t b) { return b != eg_draw && b != eg_invalid && !((b - 1) & 1); }

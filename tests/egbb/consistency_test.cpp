@@ -34,7 +34,7 @@ int probe(const eg_position& p, int ep_square) {
 // Distance in plies of an answer (negative: loss), 0 for a draw.
 bool is_win(int v) { return v > 0; }
 bool is_loss(int v) { return v < 0; }
-int plies(int v) { return 9000 - (v > 0 ? v : -v); }
+int plies(int v) { return 9900 - (v > 0 ? v : -v); }
 
 // Checks one position against its moves; "" when it agrees, else why not.
 std::string check(const eg_position& p) {
@@ -44,7 +44,7 @@ std::string check(const eg_position& p) {
   const int n = eg_legal_moves(p, moves);
   if (n == 0) {
     const bool mated = eg_in_check(p, p.side);
-    return (mated ? v == -9000 : v == 0) ? "" : "mate or stalemate misjudged";
+    return (mated ? v == -9900 : v == 0) ? "" : "mate or stalemate misjudged";
   }
   int best_loss = -1, longest_win = -1;
   bool all_won = true;
@@ -96,7 +96,7 @@ TEST(Consistency, FourMenRandomSample) {
   egbb_load(egbb_test_dir(), 256 << 20);
   int checked = 0;
   // Steps prime to the index's 64-square digits spread the sample over all men.
-  for (const char* name : {"KBNK", "KRKN", "KRKR"}) check_ending(name, 37, &checked);
+  for (const char* name : {"KBNK", "KRKN", "KRKR", "KQKP", "KPKP"}) check_ending(name, 37, &checked);
   EXPECT_GT(checked, 200000);
 }
 

@@ -73,7 +73,7 @@ TEST(Gaviota, EveryThreeMenPositionAgrees) {
           theirs = 0;
         } else {
           const bool mover_wins = (info == tb_WMATE) == (q.side == 0);
-          theirs = mover_wins ? 9000 - (int)plies : -(9000 - (int)plies);
+          theirs = mover_wins ? 9900 - (int)plies : -(9900 - (int)plies);
         }
         ++compared;
         if (ours != theirs && ++disagreements <= 5)

@@ -88,13 +88,13 @@ TEST_F(Library, AnswersOnTheDocumentedScale) {
     int answer;
   };
   const answer_case cases[] = {
-      {"k7/8/1K6/8/8/8/8/2Q5 w - - 0 1", 8999},       // mate in one: 9000 - 1 ply
-      {"k7/1Q6/1K6/8/8/8/8/8 b - - 0 1", -9000},      // mated
+      {"k7/8/1K6/8/8/8/8/2Q5 w - - 0 1", 9899},       // mate in one: 9900 - 1 ply
+      {"k7/1Q6/1K6/8/8/8/8/8 b - - 0 1", -9900},      // mated
       {"k7/8/1Q6/8/8/8/8/K7 b - - 0 1", 0},           // stalemate
       {"8/8/8/3k4/8/8/8/KN6 w - - 0 1", 0},           // a knight cannot mate
       {"8/8/8/3k4/8/8/8/KB6 b - - 0 1", 0},
       {"8/8/8/8/8/3k4/8/3K4 w - - 0 1", 0},          // kings alone (KK is no file)
-      {"7k/8/6K1/8/8/8/8/R7 w - - 0 1", 8999},        // KRK: Ra8 mate
+      {"7k/8/6K1/8/8/8/8/R7 w - - 0 1", 9899},        // KRK: Ra8 mate
   };
   for (const answer_case& c : cases) EXPECT_EQ(egbb_probe_fen(c.fen), c.answer) << c.fen;
 }
@@ -117,8 +117,8 @@ TEST_F(Library, ColoursExchangedAnswerTheSame) {
   // A win falls by one ply with each move that keeps it: the answer of a
   // won position is the best of its moves' answers, one ply further.
   const int won = egbb_probe_fen("8/8/8/3k4/8/8/8/KBN5 w - - 0 1");
-  EXPECT_GT(won, 8000);
-  EXPECT_LT(won, 9000);
+  EXPECT_GT(won, 9800);
+  EXPECT_LT(won, 9900);
   EXPECT_EQ(egbb_probe_fen("8/8/8/3k4/8/8/8/KBN5 b - - 0 1") < 0, true);
 }
 
@@ -130,7 +130,7 @@ TEST_F(Library, ListsItCannotAnswerAreUnknown) {
     int answer;
   };
   const list_case cases[] = {
-      {"sound", 0, mate_pieces, mate_squares, 8999},
+      {"sound", 0, mate_pieces, mate_squares, 9899},
       {"side 2", 2, mate_pieces, mate_squares, unknown},
       {"side -1", -1, mate_pieces, mate_squares, unknown},
       {"square 64", 0, {1, 7, 2, 0}, {41, 56, 64, 0}, unknown},
@@ -143,7 +143,7 @@ TEST_F(Library, ListsItCannotAnswerAreUnknown) {
       {"two white kings", 0, {1, 7, 1, 0}, {41, 56, 1, 0}, unknown},
       {"white pawn on the first rank", 0, {1, 7, 6, 0}, {41, 56, 3, 0}, unknown},
       {"black pawn on the eighth rank", 0, {1, 7, 12, 0}, {41, 56, 60, 0}, unknown},
-      {"side not to move in check", 1, {1, 7, 2, 0}, {41, 56, 49, 0}, -9000},
+      {"side not to move in check", 1, {1, 7, 2, 0}, {41, 56, 49, 0}, -9900},
       {"side not to move in check", 0, {1, 7, 2, 0}, {41, 56, 49, 0}, unknown},
       {"five men", 0, {1, 7, 2, 3, 4, 0}, {41, 56, 1, 2, 3, 0}, unknown},
       {"eleven men", 0, {1, 7, 6, 6, 6, 6, 6, 6, 6, 6, 6, 0}, {0, 63, 8, 9, 10, 11, 12, 13, 14, 15, 16, 0}, unknown},
@@ -197,7 +197,7 @@ TEST_F(Library, MissingDirectoryAndFilesAreUnknown) {
   const std::string dir = make_temp_dir() + "/";
   copy_file(egbb_test_dir() + "KQK.vbb", dir + "KQK.vbb");
   egbb_load(dir.substr(0, dir.size() - 1));  // without the separator
-  EXPECT_EQ(egbb_probe_lists(0, mate_pieces, mate_squares), 8999);
+  EXPECT_EQ(egbb_probe_lists(0, mate_pieces, mate_squares), 9899);
   EXPECT_EQ(probe_position(position_at("KRKN", 1000)), unknown);
   EXPECT_EQ(egbb_probe_fen("7k/8/6K1/8/8/8/8/R7 w - - 0 1"), unknown);
 }
@@ -228,7 +228,7 @@ TEST_F(Library, DamagedFilesAreRefusedOrTheirBlocksUnknown) {
   EXPECT_EQ(probe_position(kbnk_block10), unknown);
   EXPECT_EQ(probe_position(kbnk_far), far_value);
   EXPECT_EQ(egbb_probe_fen("7k/8/6K1/8/8/8/8/R7 w - - 0 1"), unknown);
-  EXPECT_EQ(egbb_probe_lists(0, mate_pieces, mate_squares), 8999);
+  EXPECT_EQ(egbb_probe_lists(0, mate_pieces, mate_squares), 9899);
   EXPECT_EQ(egbb_probe_fen("8/8/8/3k4/8/8/8/KQQ5 w - - 0 1"), unknown);
   EXPECT_EQ(egbb_probe_fen("8/8/8/3k4/8/8/8/KNN5 w - - 0 1"), unknown);
 }
