@@ -137,7 +137,12 @@ TEST_F(Bitbases, MenCountFromTheFileNames) {
     set_path_setting(bitbase_dir, dir.c_str());
     EXPECT_EQ(detect_bitbase_men(), c.men) << c.files.size();
   }
+  // A directory that does not exist, and a file in place of one: 0.
   std::strcpy(bitbase_dir, "/no/such/dir/");
+  EXPECT_EQ(detect_bitbase_men(), 0);
+  const std::string file = make_temp_dir() + "/KQKR.vbb";
+  touch(file);
+  set_path_setting(bitbase_dir, file.c_str());
   EXPECT_EQ(detect_bitbase_men(), 0);
 }
 

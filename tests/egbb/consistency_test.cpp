@@ -19,26 +19,14 @@ namespace {
 
 constexpr int unknown = 99999;
 
-int probe(const eg_position& p, int ep_square) {
-  std::vector<int> pieces, squares;
-  for (int want : {1, 7})
-    for (int i = 0; i < p.men; ++i)
-      if (p.code[i] == want) pieces.push_back(want), squares.push_back(p.square[i]);
-  for (int i = 0; i < p.men; ++i)
-    if (p.code[i] != 1 && p.code[i] != 7) pieces.push_back(p.code[i]), squares.push_back(p.square[i]);
-  pieces.push_back(0);
-  squares.push_back(ep_square);
-  return egbb_probe_lists(p.side, pieces, squares);
-}
-
-// Distance in plies of an answer (negative: loss), 0 for a draw.
+// An answer's result (by its sign) and its distance to mate in plies.
 bool is_win(int v) { return v > 0; }
 bool is_loss(int v) { return v < 0; }
 int plies(int v) { return 9900 - (v > 0 ? v : -v); }
 
 // Checks one position against its moves; "" when it agrees, else why not.
 std::string check(const eg_position& p) {
-  const int v = probe(p, 0);
+  const int v = egbb_probe_position(p);
   if (v == unknown) return "unknown";
   eg_move moves[eg_max_moves];
   const int n = eg_legal_moves(p, moves);
@@ -54,7 +42,7 @@ std::string check(const eg_position& p) {
       eg_move captures[4];
       if (eg_ep_captures(moves[i].child, moves[i].ep_square, captures) > 0) ep = moves[i].ep_square;
     }
-    const int c = probe(moves[i].child, ep);
+    const int c = egbb_probe_position(moves[i].child, ep);
     if (c == unknown) return "a move leads to an unknown position";
     if (is_loss(c)) {
       all_won = false;

@@ -76,3 +76,15 @@ int egbb_probe_fen(const std::string& fen) {
   squares.push_back(ep.size() == 2 ? (ep[1] - '1') * 8 + (ep[0] - 'a') : 0);
   return egbb_probe_lists(side == "b" ? 1 : 0, pieces, squares);
 }
+
+int egbb_probe_position(const eg_position& p, int ep_square) {
+  std::vector<int> pieces, squares;
+  for (int want : {1, 7})
+    for (int i = 0; i < p.men; ++i)
+      if (p.code[i] == want) pieces.push_back(want), squares.push_back(p.square[i]);
+  for (int i = 0; i < p.men; ++i)
+    if (p.code[i] != 1 && p.code[i] != 7) pieces.push_back(p.code[i]), squares.push_back(p.square[i]);
+  pieces.push_back(0);
+  squares.push_back(ep_square);
+  return egbb_probe_lists(p.side, pieces, squares);
+}

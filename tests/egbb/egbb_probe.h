@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "egbb/rules.h"
+
 struct egbb_library {
   void* handle = nullptr;
   void (*load)(char* path, int cache_bytes, int load_mode) = nullptr;
@@ -25,3 +27,6 @@ int egbb_probe_fen(const std::string& fen);
 // Probes raw lists (at most 12 entries are read; the rest is filled with
 // 99 so that reading past the 12th would show).
 int egbb_probe_lists(int player, const std::vector<int>& pieces, const std::vector<int>& squares);
+// Probes a position of the library's own rules, kings first, with an
+// en-passant square (0 for none).
+int egbb_probe_position(const eg_position& p, int ep_square = 0);

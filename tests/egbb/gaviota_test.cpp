@@ -44,7 +44,6 @@ TEST(Gaviota, EveryThreeMenPositionAgrees) {
         unsigned wsq[4], bsq[4];
         unsigned char wpc[4], bpc[4];
         int nw = 0, nb = 0;
-        std::vector<int> pieces, squares;
         for (int i = 0; i < q.men; ++i) {
           if (eg_colour_of(q.code[i]) == 0) {
             wsq[nw] = q.square[i];
@@ -56,14 +55,7 @@ TEST(Gaviota, EveryThreeMenPositionAgrees) {
         }
         wsq[nw] = bsq[nb] = tb_NOSQUARE;
         wpc[nw] = bpc[nb] = tb_NOPIECE;
-        for (int want : {1, 7})
-          for (int i = 0; i < q.men; ++i)
-            if (q.code[i] == want) pieces.push_back(want), squares.push_back(q.square[i]);
-        for (int i = 0; i < q.men; ++i)
-          if (q.code[i] != 1 && q.code[i] != 7) pieces.push_back(q.code[i]), squares.push_back(q.square[i]);
-        pieces.push_back(0);
-        squares.push_back(0);
-        const int ours = egbb_probe_lists(q.side, pieces, squares);
+        const int ours = egbb_probe_position(q);
         unsigned info = 0, plies = 0;
         if (!tb_probe_hard(q.side == 0 ? tb_WHITE_TO_MOVE : tb_BLACK_TO_MOVE, tb_NOSQUARE, tb_NOCASTLE, wsq, bsq, wpc,
                            bpc, &info, &plies))

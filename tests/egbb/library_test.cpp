@@ -48,19 +48,6 @@ void truncate_file(const std::string& path, long bytes_off) {
   std::ofstream(path, std::ios::binary).write(data.data(), (long)data.size() - bytes_off);
 }
 
-// The probe lists of a position in a1 = 0 numbering.
-int probe_position(const eg_position& p) {
-  std::vector<int> pieces, squares;
-  for (int want : {1, 7})
-    for (int i = 0; i < p.men; ++i)
-      if (p.code[i] == want) pieces.push_back(want), squares.push_back(p.square[i]);
-  for (int i = 0; i < p.men; ++i)
-    if (p.code[i] != 1 && p.code[i] != 7) pieces.push_back(p.code[i]), squares.push_back(p.square[i]);
-  pieces.push_back(0);
-  squares.push_back(0);
-  return egbb_probe_lists(p.side, pieces, squares);
-}
-
 // A legal position at or after an index of an ending.
 eg_position position_at(const char* name, uint64_t index) {
   eg_ending e;
@@ -173,7 +160,7 @@ TEST_F(Library, LoadModesAndTheCacheBound) {
   for (const mode_case& c : cases) {
     egbb_load(egbb_test_dir(), c.cache_bytes, c.mode);
     EXPECT_EQ(egbb_probe_lists(0, mate_pieces, mate_squares) != unknown, c.known) << c.mode << " " << c.cache_bytes;
-    EXPECT_EQ(probe_position(krkn) != unknown, c.known) << c.mode << " " << c.cache_bytes;
+    EXPECT_EQ(egbb_probe_position(krkn) != unknown, c.known) << c.mode << " " << c.cache_bytes;
   }
   // Small caches answer as a large one does.
   std::vector<eg_position> sample;
@@ -181,10 +168,10 @@ TEST_F(Library, LoadModesAndTheCacheBound) {
     for (uint64_t i = 0; i < 4000; ++i) sample.push_back(position_at(name, i * 1299709 % (name[3] ? 5000000 : 80000)));
   egbb_load(egbb_test_dir(), 64 << 20);
   std::vector<int> large;
-  for (const eg_position& p : sample) large.push_back(probe_position(p));
+  for (const eg_position& p : sample) large.push_back(egbb_probe_position(p));
   for (int cache : {4200, 3 * 4200, 1 << 20}) {
     egbb_load(egbb_test_dir(), cache);
-    for (size_t i = 0; i < sample.size(); ++i) ASSERT_EQ(probe_position(sample[i]), large[i]) << cache << " " << i;
+    for (size_t i = 0; i < sample.size(); ++i) ASSERT_EQ(egbb_probe_position(sample[i]), large[i]) << cache << " " << i;
   }
 }
 
@@ -198,7 +185,7 @@ TEST_F(Library, MissingDirectoryAndFilesAreUnknown) {
   copy_file(egbb_test_dir() + "KQK.vbb", dir + "KQK.vbb");
   egbb_load(dir.substr(0, dir.size() - 1));  // without the separator
   EXPECT_EQ(egbb_probe_lists(0, mate_pieces, mate_squares), 9899);
-  EXPECT_EQ(probe_position(position_at("KRKN", 1000)), unknown);
+  EXPECT_EQ(egbb_probe_position(position_at("KRKN", 1000)), unknown);
   EXPECT_EQ(egbb_probe_fen("7k/8/6K1/8/8/8/8/R7 w - - 0 1"), unknown);
 }
 
@@ -209,9 +196,9 @@ TEST_F(Library, DamagedFilesAreRefusedOrTheirBlocksUnknown) {
   // A position in block 10 of KBNK, where a byte gets damaged.
   const eg_position kbnk_block10 = position_at("KBNK", 10ull * eg_block_payload + 100);
   egbb_load(egbb_test_dir());
-  const int krkn_value = probe_position(krkn), far_value = probe_position(kbnk_far);
+  const int krkn_value = egbb_probe_position(krkn), far_value = egbb_probe_position(kbnk_far);
   ASSERT_NE(krkn_value, unknown);
-  ASSERT_NE(probe_position(kbnk_block10), unknown);
+  ASSERT_NE(egbb_probe_position(kbnk_block10), unknown);
 
   const std::string dir = copy_of_test_files();
   truncate_file(dir + "KRKN.vbb", 100);
@@ -223,10 +210,10 @@ TEST_F(Library, DamagedFilesAreRefusedOrTheirBlocksUnknown) {
   std::ofstream(dir + "Kxyz") << "x";
   copy_file(egbb_test_dir() + "KBNK.vbb", dir + "KNNK.vbb");
   egbb_load(dir);
-  EXPECT_EQ(probe_position(krkn), unknown);
-  EXPECT_EQ(probe_position(krkr), unknown);
-  EXPECT_EQ(probe_position(kbnk_block10), unknown);
-  EXPECT_EQ(probe_position(kbnk_far), far_value);
+  EXPECT_EQ(egbb_probe_position(krkn), unknown);
+  EXPECT_EQ(egbb_probe_position(krkr), unknown);
+  EXPECT_EQ(egbb_probe_position(kbnk_block10), unknown);
+  EXPECT_EQ(egbb_probe_position(kbnk_far), far_value);
   EXPECT_EQ(egbb_probe_fen("7k/8/6K1/8/8/8/8/R7 w - - 0 1"), unknown);
   EXPECT_EQ(egbb_probe_lists(0, mate_pieces, mate_squares), 9899);
   EXPECT_EQ(egbb_probe_fen("8/8/8/3k4/8/8/8/KQQ5 w - - 0 1"), unknown);
