@@ -3,6 +3,7 @@
 #include "board/fen.h"
 #include "board/keys.h"
 #include "eval/pesto.h"
+#include "front/startup.h"
 #include "runtime/settings.h"
 #include "nn/accumulator.h"
 #include "nn/network.h"
@@ -22,4 +23,5 @@ void prepare_engine() {
   allocate_hash_tables();
   init_pawn_hash_keys();
   clear_hash_tables();
+  install_dialect_polls();
 }
