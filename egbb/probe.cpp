@@ -25,7 +25,8 @@
 // a side, pawns on the first or last rank, the side not to move in check,
 // an en-passant square no pawn can have passed, or a table not loaded.
 //
-// The library keeps no lock: it is called from one thread at a time.
+// The library keeps no lock: it is called from one thread at a time. When
+// it is unloaded it frees its memory and closes its files.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -229,6 +230,9 @@ bool ep_square_possible(const eg_position& p, int ep) {
   if (p.side == 0) return ep >= 40 && ep < 48 && p.board[ep - 8] == eg_code(1, eg_pawn) && !p.board[ep] && !p.board[ep + 8];
   return ep >= 16 && ep < 24 && p.board[ep + 8] == eg_code(0, eg_pawn) && !p.board[ep] && !p.board[ep - 8];
 }
+
+// The library gives back its memory and files when it is unloaded.
+__attribute__((destructor)) void release_at_unload() { release_all(); }
 
 }  // namespace
 
