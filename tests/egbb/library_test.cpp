@@ -109,6 +109,25 @@ TEST_F(Library, ColoursExchangedAnswerTheSame) {
   EXPECT_EQ(egbb_probe_fen("8/8/8/3k4/8/8/8/KBN5 b - - 0 1") < 0, true);
 }
 
+TEST_F(Library, EnPassantRightCountsWhenTheTerminatorCarriesIt) {
+  // After b7-b5 white takes on b6 and queens first; without the right the
+  // pawns run past each other and both queen.
+  struct ep_case {
+    const char* fen;
+    int answer;
+  };
+  const ep_case cases[] = {
+      {"8/8/8/Pp6/8/8/8/K1k5 w - - 0 1", 0},
+      {"8/8/8/Pp6/8/8/8/K1k5 w - b6 0 1", 9877},
+      {"8/8/8/4Pp2/8/8/8/K2k4 w - - 0 1", 0},
+      {"8/8/8/4Pp2/8/8/8/K2k4 w - f6 0 1", 9879},
+      // The same with colours exchanged: black takes on g3 after g2-g4.
+      {"k4K2/8/8/8/6pP/8/8/8 b - - 0 1", 0},
+      {"k4K2/8/8/8/6pP/8/8/8 b - h3 0 1", 9879},
+  };
+  for (const ep_case& c : cases) EXPECT_EQ(egbb_probe_fen(c.fen), c.answer) << c.fen;
+}
+
 TEST_F(Library, ListsItCannotAnswerAreUnknown) {
   struct list_case {
     const char* what;
