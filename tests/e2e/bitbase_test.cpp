@@ -171,6 +171,13 @@ game play_game(const std::string& fen, int depth, int max_plies, bool with_bitba
 
 class BitbaseGames : public ::testing::Test {
  protected:
+  void SetUp() override {
+#ifdef __SANITIZE_THREAD__
+    // Under ThreadSanitizer every network evaluation is slowed so much that
+    // these games would take many minutes; they add no threads of their own.
+    GTEST_SKIP() << "the games run in the release and AddressSanitizer builds";
+#endif
+  }
   static void SetUpTestSuite() {
     init_engine_for_tests();
     set_path_setting(bitbase_dir, bitbase_directory().c_str());
