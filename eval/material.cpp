@@ -7,9 +7,6 @@
 
 material_stats_tables material_stats;
 
-extern "C" const uint8_t builtin_material_stats_data[];
-extern "C" const uint8_t builtin_material_stats_end[];
-
 int material_stats_index_of(const int w[5], const int b[5]) {
   static const int limit[5] = {8, 2, 2, 2, 1};
   for (int t = 0; t < 5; ++t)

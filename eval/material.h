@@ -17,6 +17,11 @@ extern material_stats_tables material_stats;
 int material_stats_index();
 int material_stats_index_of(const int white_counts[5], const int black_counts[5]);
 
+// The compiled-in data file (data/material_stats.bin), its first byte and
+// the byte after its last.
+extern "C" const uint8_t builtin_material_stats_data[];
+extern "C" const uint8_t builtin_material_stats_end[];
+
 // Fills material_stats from the compiled-in data; before the first
 // evaluation. Returns 0, or -1 when the data is malformed (the tables are
 // then all empty samples).
