@@ -55,7 +55,7 @@ int decode_material_stats(const uint8_t* data, uint64_t size, material_stats_tab
     if (percentage > 100 || read_leb128(&p, end, &positions) || positions == 0 || positions > 0xffffffffULL) break;
     t->percentage[index] = percentage;
     t->positions[index] = (uint32_t)positions;
-    if (n + 1 == count) return p == end ? 0 : -1;
+    if (n + 1 == count && p == end) return 0;
   }
   if (count == 0 && p == end) return 0;
   empty_tables(t);

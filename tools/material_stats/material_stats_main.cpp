@@ -9,8 +9,9 @@
 // with the result from white's view; records before ply N are skipped (the
 // generators already leave out their opening plies). The same inputs give
 // the same file: the sample itself is reproducible from the generator's
-// seed. A few entries are fixed reference values and are written over the
-// sample's; the summary shows both.
+// seed, and the summary's checksum of the records read tells whether a
+// second run read the same sample. A few entries are fixed reference values
+// and are written over the sample's; the summary shows both.
 #include <sys/stat.h>
 
 #include <chrono>
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
 
   static material_sample sample;
   uint64_t records = 0, games = 0, early = 0;
+  uint64_t checksum = 0xcbf29ce484222325ULL;  // FNV-1a over every record read
   const auto start = std::chrono::steady_clock::now();
   auto last_report = start;
   static training_record buffer[1 << 15];
@@ -104,6 +106,8 @@ int main(int argc, char** argv) {
     while ((n = std::fread(buffer, record_size, sizeof buffer / record_size, in)) > 0) {
       for (size_t k = 0; k < n; ++k) {
         const training_record& r = buffer[k];
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&r);
+        for (int b = 0; b < record_size; ++b) checksum = (checksum ^ bytes[b]) * 0x100000001b3ULL;
         // A game's records come in ply order; a ply that does not grow starts the next game.
         if ((int)r.ply <= previous_ply || previous_ply < 0) ++games;
         previous_ply = r.ply;
@@ -131,6 +135,13 @@ int main(int argc, char** argv) {
 
   static material_stats_tables tables;
   sample_to_tables(sample, &tables);
+  uint32_t sample_largest = 0;
+  int sample_largest_index = 0;
+  for (int i = 0; i < material_stats_size; ++i)
+    if (tables.positions[i] > sample_largest) {
+      sample_largest = tables.positions[i];
+      sample_largest_index = i;
+    }
   uint32_t ours_percentage[5], ours_positions[5];
   for (int k = 0; k < 5; ++k) {
     const fixed_entry& f = fixed_entries[k];
@@ -160,7 +171,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::printf("records read:        %llu\n", (unsigned long long)records);
+  std::printf("records read:        %llu (checksum %016llx)\n", (unsigned long long)records,
+              (unsigned long long)checksum);
   std::printf("games:               %llu\n", (unsigned long long)games);
   std::printf("positions counted:   %llu\n", (unsigned long long)sample.counted);
   std::printf("skipped:             %llu before ply %ld, %llu without result, %llu outside the tables, %llu corrupt\n",
@@ -168,7 +180,8 @@ int main(int argc, char** argv) {
               (unsigned long long)sample.outside, (unsigned long long)sample.corrupt);
   std::printf("entries with a sample of at least 1: %llu, 10: %llu, 50: %llu\n", (unsigned long long)at_least_1,
               (unsigned long long)at_least_10, (unsigned long long)at_least_50);
-  std::printf("largest sample:      %llu (index %d)\n", (unsigned long long)largest, largest_index);
+  std::printf("largest sample:      %llu (index %d); in the sample itself %u (index %d)\n",
+              (unsigned long long)largest, largest_index, sample_largest, sample_largest_index);
   std::printf("fixed entries (ours -> written):\n");
   for (int k = 0; k < 5; ++k) {
     const fixed_entry& f = fixed_entries[k];
