@@ -6,13 +6,14 @@
 #include "board/fen.h"
 #include "board/movetext.h"
 #include "runtime/settings.h"
+#include "search/position_setup.h"
 
 static void perft_benchmark(benchmark::State& state, const char* fen, int depth, int nn) {
   prepare_engine();
   use_nn = nn;
   uint64_t nodes = 0;
   for (auto _ : state) {
-    set_position_from_fen(fen);
+    set_up_position(fen);
     nodes += perft_nodes(depth);
   }
   state.counters["nodes_per_second"] = benchmark::Counter((double)nodes, benchmark::Counter::kIsRate);

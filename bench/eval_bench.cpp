@@ -9,8 +9,10 @@
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "runtime/settings.h"
+#include "eval/evaluate.h"
 #include "nn/accumulator.h"
 #include "nn/forward.h"
+#include "search/position_setup.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ int square_of(const char* name) { return (8 - (name[1] - '0')) * 8 + (name[0] - 
 void setup_middlegame() {
   prepare_engine();
   use_nn = 1;
-  set_position_from_fen(kiwipete);
+  set_up_position(kiwipete);
 }
 
 void bm_evaluate_network(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include "front/bench.h"
 #include "runtime/settings.h"
 #include "search/driver.h"
+#include "search/position_setup.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void search_benchmark(benchmark::State& state, int network, int depth) {
   uint64_t nodes = 0;
   for (auto _ : state) {
     for (const char* fen : bench_positions) {
-      set_position_from_fen(fen);
+      set_up_position(fen);
       search_mode = 1;
       time_budget_ms = no_time_limit;
       max_search_depth = depth;

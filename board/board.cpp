@@ -57,6 +57,8 @@ undo_record undo_stack[undo_stack_size];
 
 int history_start_ply;
 int history_ply_offset;
+int computer_side = 6;
+int game_move_counter = 0;
 
 void piece_list_remove(int colour, int type, int square) {
   int* list = piece_list[colour][type];

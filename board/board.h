@@ -65,6 +65,11 @@ extern undo_record undo_stack[undo_stack_size];
 // history_ply_offset is the true ply of the game.
 extern int history_start_ply;
 extern int history_ply_offset;
+// Game fields of a set-up that the console and xboard dialects use: the
+// colour the engine plays (6 for neither) and the history ply recorded at
+// the last set-up.
+extern int computer_side;
+extern int game_move_counter;
 
 void piece_list_remove(int colour, int type, int square);
 void piece_list_move(int colour, int type, int from, int to);

@@ -1,20 +1,15 @@
 #include "board/fen.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "board/attack.h"
 #include "board/board.h"
 #include "board/keys.h"
 #include "board/movegen.h"
-#include "book/book.h"
-#include "eval/pesto.h"
-#include "front/game.h"
+#include "board/psqt.h"
 #include "runtime/output.h"
-#include "runtime/settings.h"
-#include "nn/accumulator.h"
-#include "search/driver.h"
-#include "search/ordering.h"
-#include "search/tt.h"
+#include "board/board_accumulator.h"
 
 const char start_position_fen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
@@ -257,9 +252,6 @@ int set_position_from_fen(const char* fen) {
 void refresh_position_state() {
   ply = 0;
   ply_move_start[0] = 0;
-  std::memset(history_scores, 0, sizeof history_scores);
-  ponder_now = 0;
-  book_miss_count = 0;
   history_start_ply = game_ply;
 
   std::memset(piece_count, 0, sizeof piece_count);
@@ -281,10 +273,6 @@ void refresh_position_state() {
 
   hash_key = compute_position_key();
 
-  if (protocol_mode != 2) {
-    clear_hash_tables();
-    search_counter = 0;
-  }
   if (accumulator_stack) {
     reset_accumulator_stack();
     refresh_accumulator();
@@ -332,7 +320,7 @@ static int token_square(const char* token) {
   return 8 * (8 - (token[2] - '0')) + (token[1] - 'a');
 }
 
-void edit_board_xboard(int (*next_line)(char* line, int size)) {
+int edit_board_xboard(int (*next_line)(char* line, int size)) {
   position_snapshot before;
   take_snapshot(before);
   int colour = colour_white;
@@ -367,14 +355,14 @@ void edit_board_xboard(int (*next_line)(char* line, int size)) {
   fifty_counter = 0;
   game_ply = 0;
   history_ply_offset = 0;
-  book_available = 0;
   const char* reason = validate_position();
   if (reason) {
     restore_snapshot(before);
     print_message("Illegal position (%s)\n", reason);
-    return;
+    return 0;
   }
   refresh_position_state();
+  return 1;
 }
 
 int position_to_fen(char* out) {

@@ -11,8 +11,14 @@ extern const char start_position_fen[];
 int set_position_from_fen(const char* fen);
 // Reads edit tokens, line by line from next_line (standard input through
 // the engine's reader by default), until a token starting with "." or the
-// end of input, which ends the edit like ".".
-void edit_board_xboard(int (*next_line)(char* line, int size) = read_input_line);
+// end of input, which ends the edit like "."; returns 1 when the edited
+// position was taken, 0 when it was refused (the previous one stays).
+int edit_board_xboard(int (*next_line)(char* line, int size) = read_input_line);
+// Rebuilds everything the board derives from its square arrays and game
+// fields: lists, counts, kings, piece-square sums, key and accumulator, and
+// starts the undo and accumulator stacks again. The state of the search and
+// the tables that a set-up also resets belongs to the search
+// (reset_search_after_setup), called by whoever set the position up.
 void refresh_position_state();
 // Gives the move to side without changing the pieces (the console and
 // xboard "white"/"black"): the key follows the side and loses the e.p.

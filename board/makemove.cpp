@@ -5,7 +5,7 @@
 #include "board/attack.h"
 #include "board/keys.h"
 #include "board/movegen.h"
-#include "eval/pesto.h"
+#include "board/psqt.h"
 #include "runtime/settings.h"
 #include "nn/accumulator.h"
 

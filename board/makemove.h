@@ -2,12 +2,7 @@
 // accumulators, and the repetition count.
 #pragma once
 #include "board/board.h"
-
-struct piece_on_square {
-  int type;
-  int colour;
-  int square;
-};
+#include "board/board_accumulator.h"
 
 extern const int castle_mask[64];
 

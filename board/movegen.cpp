@@ -1,7 +1,7 @@
 #include "board/movegen.h"
 
 #include "board/see.h"
-#include "search/ordering.h"
+#include "board/move_order.h"
 
 scored_move move_stack[move_stack_size];
 int ply_move_start[max_ply + 1];

@@ -6,12 +6,11 @@
 #include "eval/hce.h"
 #include "eval/pesto.h"
 #include "runtime/settings.h"
+#include "nn/accumulator.h"
 #include "nn/forward.h"
+#include "runtime/output.h"
 #include "nn/network.h"
-#include "search/tt.h"
-
-eval_cache_entry* eval_cache = nullptr;
-uint32_t eval_cache_entries = 0;
+#include "eval/score.h"
 
 int non_pawn_material[2];
 int total_material;
@@ -19,8 +18,6 @@ int total_material;
 int lazy_margin = 300;
 uint64_t lazy_error_sum;
 uint64_t lazy_error_count = 1;
-
-uint32_t hce_cache_slot(uint64_t key) { return use_nn ? eval_cache_slot(key) : eval_cache_slot(key) ^ 1; }
 
 void compute_material_sums() {
   for (int c = 0; c < 2; ++c)
@@ -78,4 +75,22 @@ void set_evaluation_mode(int network_on) {
   use_nn = network_on;
   if (!use_nn) rebuild_pesto_sums();
   if (eval_cache) std::memset(static_cast<void*>(eval_cache), 0, sizeof(eval_cache_entry) * eval_cache_entries);
+}
+
+int evaluate_network() { return nn_forward_pass(current_accumulator, side_not_to_move); }
+
+void set_use_nnue(int on) {
+  if (!on) {
+    set_evaluation_mode(0);
+    print_and_log(output_protocol, "%s", "info string VELMORA HCE eval will be used\n");
+    return;
+  }
+  set_evaluation_mode(1);
+  if (network_not_ready != 0) {
+    // No network yet (an early UCI option): take the compiled-in image now.
+    nn_load_from_memory(&builtin_network_image, nn_image_size);
+    network_not_ready = 0;
+    allocate_accumulator_stack();
+  }
+  print_and_log(output_protocol, "%s", "info string VELMORA NN eval will be used\n");
 }

@@ -1,18 +1,8 @@
-// Piece-square tables (PeSTO values with material folded in) and the quick
-// tapered evaluation kept incrementally by the move code.
+// The quick tapered evaluation over the piece-square sums that the move
+// code keeps.
 #pragma once
+#include "board/psqt.h"
 
-extern int pesto_mg_table[12][64];
-extern int pesto_eg_table[12][64];
-extern int pesto_mg_sum[2];
-extern int pesto_eg_sum[2];
-extern int phase_counter;
-
-extern const int phase_weight[6];  // 0, 1, 1, 2, 4, 0
-
-void init_pesto_tables();
 int evaluate_pesto();
 // The tapered score of the current sums for the side to move, uncached.
 int pesto_tapered_score();
-// Recomputes the sums and the phase from the board.
-void rebuild_pesto_sums();

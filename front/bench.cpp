@@ -6,10 +6,11 @@
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "front/console.h"
+#include "front/board_display.h"
 #include "runtime/output.h"
 #include "platform/platform.h"
 #include "search/driver.h"
+#include "search/position_setup.h"
 
 const char* const bench_positions[5] = {
     "1rb2rk1/p4ppp/1p1qp1n1/3n2N1/2pP4/2P3P1/PPQ2PBP/R1B1R1K1 w - -",
@@ -58,7 +59,7 @@ void run_bench() {
   uint64_t total_nodes = 0;
   for (int n = 0; n < 5; ++n) {
     print_direct("Position %d:\n", n + 1);
-    set_position_from_fen(bench_positions[n]);
+    set_up_position(bench_positions[n]);
     node_count = 0;
     find_best_move();
     const uint32_t elapsed = (uint32_t)now_ms() - search_start_ms;
@@ -87,7 +88,7 @@ void run_test_suite() {
   search_mode = 1;
   ponder_now = 0;
   for (const char* fen : test_positions) {
-    set_position_from_fen(fen);
+    set_up_position(fen);
     display_board();
     find_best_move();
     print_direct("\n");

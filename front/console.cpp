@@ -16,6 +16,7 @@
 #include "eval/material.h"
 #include "eval/pawns.h"
 #include "front/bench.h"
+#include "front/board_display.h"
 #include "front/command_input.h"
 #include "front/game.h"
 #include "runtime/output.h"
@@ -25,6 +26,7 @@
 #include "platform/platform.h"
 #include "search/driver.h"
 #include "search/ordering.h"
+#include "search/position_setup.h"
 
 namespace {
 
@@ -134,7 +136,7 @@ void hint_search() {
 }
 
 void run_perft(int depth) {
-  set_position_from_fen(start_position_fen);
+  set_up_position(start_position_fen);
   print_direct("Performance Test\n");
   print_direct("Ply\tSeconds\tNodes\n");
   for (int i = 0; i <= depth; ++i) {
@@ -177,29 +179,6 @@ void user_move(const char* word) {
 }
 
 }  // namespace
-
-void display_board() {
-  print_direct("\n");
-  for (int row = 0; row < 8; ++row) {
-    char text[32];
-    int n = std::snprintf(text, sizeof text, "%d ", 8 - row);
-    for (int f = 0; f < 8; ++f) {
-      const int s = row * 8 + f;
-      char sign = '.';
-      if (square_piece[s] < 6) {
-        sign = "PNBRQK"[square_piece[s]];
-        if (square_colour[s] != colour_white) sign = (char)(sign - 'A' + 'a');
-      }
-      n += std::snprintf(text + n, sizeof text - (size_t)n, " %c", sign);
-    }
-    print_direct("%s\n", text);
-  }
-  print_direct("\n   a b c d e f g h\n\n");
-  print_direct("side: %s\n", side_to_move == colour_white ? "w" : side_to_move == colour_black ? "b" : "-");
-  print_direct("castle: %d\n", castle_rights);
-  print_direct("enpassant: %d\n", ep_square);
-  print_direct("\n");
-}
 
 void print_hash_keys() {
   char fen[128];
@@ -244,7 +223,7 @@ void console_loop() {
         print_direct("Error (sd needs a depth): %s\n", line);
       }
     } else if (!std::strcmp(word, "new")) {
-      set_position_from_fen(start_position_fen);
+      set_up_position(start_position_fen);
     } else if (!std::strcmp(word, "convert")) {
       nn_convert();
     } else if (!std::strcmp(word, "sb")) {
@@ -252,7 +231,7 @@ void console_loop() {
       if (*rest) {
         const char* fen = rest;
         while (*fen == ' ' || *fen == '\t') ++fen;
-        set_position_from_fen(fen);
+        set_up_position(fen);
       }
     } else if (!std::strcmp(word, "fen")) {
       char fen[128];

@@ -3,5 +3,4 @@
 #pragma once
 
 void console_loop();
-void display_board();
 void print_hash_keys();

@@ -1,8 +1,5 @@
 #include "front/game.h"
 
-int computer_side = 6;
-int game_move_counter = 0;
-
 #include "board/fen.h"
 
 void give_move_to(int side) {

@@ -1,8 +1,7 @@
-// Game state kept by the console and xboard front ends.
+// Game state kept by the console and xboard front ends (the engine's side
+// and the set-up's move counter are game fields of the board).
 #pragma once
-
-extern int computer_side;      // colour the engine plays, 6 for neither
-extern int game_move_counter;  // history ply recorded at the last set-up
+#include "board/board.h"
 
 // The console and xboard "white"/"black": the named side moves and the
 // engine plays the other.

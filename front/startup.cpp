@@ -22,6 +22,10 @@
 #include "platform/platform.h"
 #include "search/driver.h"
 #include "search/tt.h"
+#include "search/position_setup.h"
+#include "front/uci_poll.h"
+#include "front/xboard_poll.h"
+#include "search/polling.h"
 
 static const char banner[] = "Velmora %s Winboard/Uci Chess Engine (Based in Ostrel).\n";
 static const char authorship[] = "by Corvin Mayle & Tobin Hask\n";
@@ -84,7 +88,7 @@ void start_console() {
   bitbase_max_men = detect_bitbase_men();
   bitbases_loaded = load_bitbases((long long)bitbase_cache_mb * 1048576);
   print_direct("\"help\" displays a list of commands.\n\n");
-  set_position_from_fen(start_position_fen);
+  set_up_position(start_position_fen);
   time_budget_ms = 2000;
   max_search_depth = 128;
   post_thinking = 1;
@@ -115,7 +119,7 @@ void start_xboard() {
   // The interface sends "new" or "setboard"; until then the board holds the
   // start position rather than the empty arrays of program start, so that a
   // refused "setboard" or an early "usermove" meets a real position.
-  set_position_from_fen(start_position_fen);
+  set_up_position(start_position_fen);
   side_to_move = 1;
   side_not_to_move = 0;
   computer_side = 6;
@@ -130,7 +134,13 @@ void release_resources() {
   free_accumulator_stack();
 }
 
+void install_dialect_polls() {
+  dialect_input_poll[1] = poll_xboard_input;
+  dialect_input_poll[2] = poll_uci_input;
+}
+
 void choose_front_end() {
+  install_dialect_polls();
   // Lines of at most 63 characters: the rest of a longer line is read as
   // the next line.
   char line[64];

@@ -11,6 +11,7 @@
 #include "board/movegen.h"
 #include "board/movetext.h"
 #include "book/book.h"
+#include "eval/evaluate.h"
 #include "runtime/output.h"
 #include "front/reader.h"
 #include "runtime/settings.h"
@@ -20,9 +21,8 @@
 #include "search/driver.h"
 #include "search/ordering.h"
 #include "search/tt.h"
+#include "search/position_setup.h"
 
-int saved_time_budget_ms = 0;
-int saved_max_depth = 128;
 uint8_t incremental_position;
 uint8_t position_set;
 
@@ -66,7 +66,7 @@ void print_options() {
 }
 
 void set_start_position() {
-  board_from_start = set_position_from_fen(start_position_fen) == 1;
+  board_from_start = set_up_position(start_position_fen) == 1;
 }
 
 // From-square, to-square and promotion letter of a move word, without
@@ -154,7 +154,7 @@ void handle_position(char* rest) {
     if (word)
       while ((word = strtok_r(nullptr, " ", &save)) && count < (int)(sizeof words / sizeof words[0]))
         words[count++] = word;
-    if (set_position_from_fen(fen)) {
+    if (set_up_position(fen)) {
       board_from_start = false;
       play_move_words(words, 0, count);
     }

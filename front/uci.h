@@ -3,10 +3,6 @@
 #pragma once
 #include <cstdint>
 
-// Limits of a "go ponder", taken up on "ponderhit".
-extern int saved_time_budget_ms;
-extern int saved_max_depth;
-
 extern uint8_t incremental_position;
 extern uint8_t position_set;
 

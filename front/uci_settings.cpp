@@ -12,6 +12,7 @@
 #include "nn/accumulator.h"
 #include "nn/network.h"
 #include "search/tt.h"
+#include "search/position_setup.h"
 
 uint8_t tables_ready;
 uint8_t hash_tables_sized;
@@ -27,7 +28,7 @@ void apply_pending_settings() {
     allocate_accumulator_stack();
     // The board holds a position from now on, so that a refused "position
     // fen" keeps a real one rather than the empty arrays of program start.
-    set_position_from_fen(start_position_fen);
+    set_up_position(start_position_fen);
     tables_ready = 1;
   }
   if (!hash_tables_sized) {

@@ -21,8 +21,9 @@
 #include "platform/platform.h"
 #include "search/driver.h"
 #include "search/ordering.h"
-#include "search/polling.h"
+#include "front/xboard_poll.h"
 #include "search/tt.h"
+#include "search/position_setup.h"
 
 int moves_per_time_control;
 int increment_ms;
@@ -249,7 +250,7 @@ void xboard_command(char* line) {
     else
       print_and_log(2, "Error (ping needs a number): %s\n", line);
   } else if (!std::strcmp(word, "new")) {
-    set_position_from_fen(start_position_fen);
+    set_up_position(start_position_fen);
     computer_side = side_not_to_move;
   } else if (!std::strcmp(word, "force")) {
     computer_side = colour_empty;
@@ -262,7 +263,7 @@ void xboard_command(char* line) {
     if (*rest) {
       const char* fen = rest;
       while (*fen == ' ' || *fen == '\t') ++fen;
-      set_position_from_fen(fen);
+      set_up_position(fen);
     }
   } else if (!std::strcmp(word, "undo")) {
     // Never past the position that was set up.
@@ -282,7 +283,9 @@ void xboard_command(char* line) {
   } else if (!std::strcmp(word, "exit")) {
     computer_side = colour_empty;
   } else if (!std::strcmp(word, "edit")) {
-    edit_board_xboard(read_input_line);
+    set_up_position_by_edit(read_input_line);
+    // An edited position is never looked up in the book.
+    book_available = 0;
   } else if (!std::strcmp(word, "white")) {
     give_move_to(colour_white);
   } else if (!std::strcmp(word, "black")) {

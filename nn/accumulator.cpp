@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/board.h"
-#include "board/makemove.h"
 #include "runtime/output.h"
 
 nn_accumulator* accumulator_stack = nullptr;
@@ -92,9 +90,6 @@ void build_half(int16_t* dst, const int* rows, int count) {
   if (k < count) half_add1(dst, w0_row(rows[k]));
 }
 
-// Every list slot of both colours plus the two kings.
-constexpr int max_feature_pieces = 2 * (5 * list_slots + 1);
-
 }  // namespace
 
 void allocate_accumulator_stack() {
@@ -139,59 +134,49 @@ void push_accumulator() {
 }
 
 // Pairs with push_accumulator. A pop that undoes a push past the top finds
-// the top entry holding the later position and rebuilds it from the board,
-// which the take-back has already restored. Never moves below the base.
-void pop_accumulator() {
-  if (current_accumulator == nullptr) return;
+// the top entry holding the later position: it returns 0, and the caller
+// rebuilds the entry from the board, which the take-back has already
+// restored. Never moves below the base.
+int pop_accumulator_entry() {
+  if (current_accumulator == nullptr) return 1;
   if (pushes_past_top > 0) {
     --pushes_past_top;
-    refresh_accumulator();
-  } else if (current_accumulator > accumulator_stack) {
-    --current_accumulator;
+    return 0;
   }
+  if (current_accumulator > accumulator_stack) --current_accumulator;
+  return 1;
 }
 
-void refresh_accumulator() {
+void build_accumulator(const piece_on_square* pieces, int count) {
   if (current_accumulator == nullptr) return;
-  int rows_white_view[max_feature_pieces];
-  int rows_black_view[max_feature_pieces];
-  int count = 0;
-  auto add_piece = [&](int type, int colour, int square) {
-    if (square < 0 || square >= 64) return;
-    rows_white_view[count] = feature_row_white_view(type, colour, square);
-    rows_black_view[count] = feature_row_black_view(type, colour, square);
-    ++count;
-  };
-  const int colours[2] = {colour_white, colour_black};
-  for (int colour : colours) {
-    for (int type = piece_pawn; type <= piece_queen; ++type) {
-      int pieces = piece_count[colour][type];
-      if (pieces > list_slots) pieces = list_slots;
-      for (int slot = 0; slot < pieces; ++slot) add_piece(type, colour, piece_list[colour][type][slot]);
-    }
+  if (count > accumulator_max_pieces) count = accumulator_max_pieces;
+  int rows_white_view[accumulator_max_pieces];
+  int rows_black_view[accumulator_max_pieces];
+  int rows = 0;
+  for (int k = 0; k < count; ++k) {
+    const piece_on_square& p = pieces[k];
+    if (p.square < 0 || p.square >= 64 || p.type < 0 || p.type > 5) continue;
+    rows_white_view[rows] = feature_row_white_view(p.type, p.colour, p.square);
+    rows_black_view[rows] = feature_row_black_view(p.type, p.colour, p.square);
+    ++rows;
   }
-  for (int colour : colours) add_piece(piece_king, colour, king_square[colour]);
-
-  build_half(current_accumulator->v[0], rows_white_view, count);
-  build_half(current_accumulator->v[1], rows_black_view, count);
+  build_half(current_accumulator->v[0], rows_white_view, rows);
+  build_half(current_accumulator->v[1], rows_black_view, rows);
 }
 
 // Derives the current entry from the one below in one pass per half. The
 // base entry has nothing below it and the top entry may stand for a line
-// longer than the stack, so those two are rebuilt from the board instead.
-void update_accumulator(const piece_on_square* moved, const piece_on_square* target) {
+// longer than the stack, so those two are left for the caller to rebuild.
+int derive_accumulator_move(const piece_on_square* moved, const piece_on_square* target) {
   nn_accumulator* acc = current_accumulator;
-  if (acc == nullptr) return;
-  if (acc == accumulator_stack || acc == top_entry()) {
-    refresh_accumulator();
-    return;
-  }
+  if (acc == nullptr) return 1;
+  if (acc == accumulator_stack || acc == top_entry()) return 0;
   const nn_accumulator* previous = acc - 1;
   const int from_white_view = feature_row_white_view(moved->type, moved->colour, moved->square);
   const int from_black_view = feature_row_black_view(moved->type, moved->colour, moved->square);
   const int to_white_view = feature_row_white_view(moved->type, moved->colour, target->square);
   const int to_black_view = feature_row_black_view(moved->type, moved->colour, target->square);
-  if (target->type != piece_empty) {
+  if (target->type != accumulator_no_piece) {
     half_capture(acc->v[0], previous->v[0],
                  w0_row(feature_row_white_view(target->type, target->colour, target->square)),
                  w0_row(from_white_view), w0_row(to_white_view));
@@ -202,16 +187,14 @@ void update_accumulator(const piece_on_square* moved, const piece_on_square* tar
     half_move(acc->v[0], previous->v[0], w0_row(from_white_view), w0_row(to_white_view));
     half_move(acc->v[1], previous->v[1], w0_row(from_black_view), w0_row(to_black_view));
   }
+  return 1;
 }
 
-void update_accumulator_pieces(const piece_on_square* removed, int removed_count, const piece_on_square* added,
-                               int added_count) {
+int derive_accumulator_pieces(const piece_on_square* removed, int removed_count, const piece_on_square* added,
+                              int added_count) {
   nn_accumulator* acc = current_accumulator;
-  if (acc == nullptr) return;
-  if (acc == accumulator_stack || acc == top_entry() || removed_count > 2 || added_count > 2) {
-    refresh_accumulator();
-    return;
-  }
+  if (acc == nullptr) return 1;
+  if (acc == accumulator_stack || acc == top_entry() || removed_count > 2 || added_count > 2) return 0;
   const nn_accumulator* previous = acc - 1;
   const int16_t* rows[2][4];
   for (int half = 0; half < 2; ++half)
@@ -226,4 +209,5 @@ void update_accumulator_pieces(const piece_on_square* removed, int removed_count
   }
   for (int half = 0; half < 2; ++half)
     half_change(acc->v[half], previous->v[half], rows[half][0], rows[half][1], rows[half][2], rows[half][3]);
+  return 1;
 }

@@ -3,7 +3,17 @@
 #include <cstdint>
 #include "nn/network.h"
 
-struct piece_on_square;
+// A piece the board adds or removes, in the engine's codes: type 0 pawn ..
+// 5 king, colour 1 white / 0 black, square 0 = a8 .. 63 = h1.
+struct piece_on_square {
+  int type;
+  int colour;
+  int square;
+};
+// The type of an empty target square (a quiet move).
+constexpr int accumulator_no_piece = 6;
+// The most pieces a rebuild takes.
+constexpr int accumulator_max_pieces = 128;
 
 struct alignas(64) nn_accumulator {
   int16_t v[2][nn_hidden];  // half 0: white's view, half 1: black's view
@@ -27,11 +37,20 @@ void allocate_accumulator_stack();
 void free_accumulator_stack();
 void reset_accumulator_stack();
 void push_accumulator();
-void pop_accumulator();
-void refresh_accumulator();
-void update_accumulator(const piece_on_square* moved, const piece_on_square* target);
-// Computes the current entry from the one below for a move that removes
-// and adds up to two pieces each (castling, en passant, promotions): the
-// same sums a refresh gives, since the lanes wrap modulo 2^16.
-void update_accumulator_pieces(const piece_on_square* removed, int removed_count, const piece_on_square* added,
-                               int added_count);
+// Steps back one entry; 0 when the entry left current must be rebuilt from
+// scratch (it stood for a line longer than the stack).
+int pop_accumulator_entry();
+// Computes the current entry from scratch: the bias plus the rows of the
+// pieces given (entries off the board are skipped).
+void build_accumulator(const piece_on_square* pieces, int count);
+// Computes the current entry from the one below for a quiet move or a
+// capture (target->type accumulator_no_piece when the square was empty).
+// Returns 0 when the entry has nothing below it to start from (the base or
+// the top of the stack) and must be built from scratch instead; 1 when done
+// or when there is no stack.
+int derive_accumulator_move(const piece_on_square* moved, const piece_on_square* target);
+// The same for a move that removes and adds up to two pieces each
+// (castling, en passant, promotions): the same sums a rebuild gives, since
+// the lanes wrap modulo 2^16.
+int derive_accumulator_pieces(const piece_on_square* removed, int removed_count, const piece_on_square* added,
+                              int added_count);

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "board/board.h"
 
 #if defined(__SSE4_1__) || defined(__AVX2__)
 #include <immintrin.h>
@@ -130,23 +129,10 @@ int nn_evaluate_avx2(const nn_accumulator* acc, int side) {
 }
 #endif
 
-// The widest form the build targets.
-static inline int forward_pass(const nn_accumulator* acc, int side) {
-#if defined(__AVX2__)
-  return nn_evaluate_avx2(acc, side);
-#elif defined(__SSE4_1__)
-  return nn_evaluate_sse41(acc, side);
-#else
-  return nn_evaluate_scalar(acc, side);
-#endif
-}
-
 // Host programs reach this through the exported interface: a side other
 // than 0 or 1 would select memory outside the caller's buffer, so it (like a
 // missing buffer) scores 0.
 extern "C" int nn_evaluate(const nn_accumulator* acc, int side) {
   if (acc == nullptr || (side != 0 && side != 1)) return 0;
-  return forward_pass(acc, side);
+  return nn_forward_pass(acc, side);
 }
-
-int evaluate_network() { return forward_pass(current_accumulator, side_not_to_move); }

@@ -3,7 +3,6 @@
 #include "nn/accumulator.h"
 
 extern "C" int nn_evaluate(const nn_accumulator* acc, int side);
-int evaluate_network();
 
 // The forms of the forward pass; nn_evaluate uses the widest one the build
 // targets, and every form gives the same integer.
@@ -27,4 +26,15 @@ inline int score_from_output(int o) {
   // q x 1.5625 in single precision is exact for every reachable q, so the
   // integer form q x 25 / 16 (truncated) is the same value.
   return q * 25 / 16;
+}
+
+// The widest form the build targets.
+inline int nn_forward_pass(const nn_accumulator* acc, int side) {
+#if defined(__AVX2__)
+  return nn_evaluate_avx2(acc, side);
+#elif defined(__SSE4_1__)
+  return nn_evaluate_sse41(acc, side);
+#else
+  return nn_evaluate_scalar(acc, side);
+#endif
 }

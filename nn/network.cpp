@@ -9,10 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "eval/evaluate.h"
 #include "runtime/output.h"
 #include "runtime/settings.h"
-#include "nn/accumulator.h"
 
 // The image bytes are embedded by the assembler (.incbin) with 64-byte
 // alignment; the reference gives them the image's layout.
@@ -49,22 +47,6 @@ int nn_load_from_memory(const void* data, size_t size) {
 void load_network() {
   if (nn_load("velmora.nn") != 0) nn_load_from_memory(&builtin_network_image, nn_image_size);
   network_not_ready = 0;
-}
-
-void set_use_nnue(int on) {
-  if (!on) {
-    set_evaluation_mode(0);
-    print_and_log(output_protocol, "%s", "info string VELMORA HCE eval will be used\n");
-    return;
-  }
-  set_evaluation_mode(1);
-  if (network_not_ready != 0) {
-    // No network yet (an early UCI option): take the compiled-in image now.
-    nn_load_from_memory(&builtin_network_image, nn_image_size);
-    network_not_ready = 0;
-    allocate_accumulator_stack();
-  }
-  print_and_log(output_protocol, "%s", "info string VELMORA NN eval will be used\n");
 }
 
 // ---------------------------------------------------------------------------

@@ -34,4 +34,3 @@ int nn_convert();
 }
 
 void load_network();
-void set_use_nnue(int on);

@@ -1,29 +1,10 @@
-// Search limits, modes and control words of the single-line driver.
+// The single-line driver: root list and results, iterative deepening, the
+// hint search and the final line.
 #pragma once
-#include <atomic>
 #include <cstdint>
 
-constexpr int no_time_limit = 33554432;
-
-// 0 idle, 1 normal, 2 pondering, 3 infinite; the UCI reader thread reads it.
-extern std::atomic<int> search_mode;
-extern int ponder_now;
-extern int time_budget_ms;
-extern int max_search_depth;
-
-extern uint32_t search_start_ms;
-extern uint32_t stop_time_ms;
-extern int node_check_mask;
-extern int poll_interval_ms;
-extern uint8_t stop_search;
-extern int iteration_depth;
-extern int seldepth;
-extern int follow_pv;
-extern int fail_high_count;
-extern int fail_low_count;
-extern uint64_t node_count;
-
 #include "board/board.h"
+#include "search/control.h"
 
 struct root_move {
   packed_move move;

@@ -4,28 +4,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/movetext.h"
-#include "front/command_input.h"
-#include "runtime/output.h"
-#include "front/reader.h"
-#include "runtime/settings.h"
-#include "front/uci.h"
 #include "platform/platform.h"
-#include "search/driver.h"
+#include "runtime/settings.h"
+#include "search/control.h"
 #include "search/strength.h"
 
-char pending_command[pending_command_slots][256];
-int pending_command_ready;
-static int pending_first;
-int ponder_time_received;
-int ponder_time_cs;
+void (*dialect_input_poll[dialect_count])() = {};
 
-static void clock_test() {
+void search_clock_test() {
   if (iteration_depth >= 2 && clock_reached((uint32_t)now_ms(), stop_time_ms)) stop_search = 1;
 }
 
 void ponderhit_setup() {
-  ponderhit_request = 0;
   search_mode = 1;
   const int budget = saved_time_budget_ms;
   time_budget_ms = budget;
@@ -58,125 +48,9 @@ void ponderhit_setup() {
   if (clock_reached((uint32_t)now_ms(), stop_time_ms)) stop_search = 1;
 }
 
-static void poll_uci() {
-  if (stop_request) {
-    stop_search = 1;
-    stop_request = 0;
-    if (search_mode == 2) ponderhit_request = 0;
-    return;
-  }
-  if (search_mode == 1)
-    clock_test();
-  else if (search_mode == 2 && ponderhit_request)
-    ponderhit_setup();
-}
-
-// First word of a line, compared whole.
-static bool first_word_is(const char* line, const char* word) {
-  while (*line == ' ' || *line == '\t') ++line;
-  const size_t n = std::strlen(word);
-  return std::strncmp(line, word, n) == 0 && (line[n] == '\0' || line[n] == ' ' || line[n] == '\t' ||
-                                              line[n] == '\n' || line[n] == '\r');
-}
-
-// Lines are kept in order; when the queue is full the oldest is given up,
-// which no interface comes near (it waits for the engine's move).
-static void keep_pending(const char* line) {
-  if (pending_command_ready == pending_command_slots) {
-    pending_first = (pending_first + 1) % pending_command_slots;
-    --pending_command_ready;
-  }
-  const int slot = (pending_first + pending_command_ready) % pending_command_slots;
-  std::snprintf(pending_command[slot], sizeof pending_command[slot], "%s", line);
-  ++pending_command_ready;
-}
-
-const char* const game_changing_words[] = {"force", "result", "new",   "setboard", "undo",
-                                          "remove", "edit",   "white", "black",    nullptr};
-
-static bool game_changing_command(const char* line) {
-  for (const char* const* w = game_changing_words; *w; ++w)
-    if (first_word_is(line, *w)) return true;
-  return false;
-}
-
-int take_pending_command(char* out) {
-  if (pending_command_ready == 0) return 0;
-  std::memcpy(out, pending_command[pending_first], sizeof pending_command[0]);
-  pending_first = (pending_first + 1) % pending_command_slots;
-  --pending_command_ready;
-  return 1;
-}
-
-int pending_command_has(const char* const* words) {
-  for (int i = 0; i < pending_command_ready; ++i) {
-    const char* line = pending_command[(pending_first + i) % pending_command_slots];
-    for (const char* const* w = words; *w; ++w)
-      if (first_word_is(line, *w)) return 1;
-  }
-  return 0;
-}
-
-static void poll_xboard() {
-  char line[command_line_size];
-  const bool waiting = input_waiting() != 0;
-  const bool have_line = waiting && read_command_line(line) > 0;
-  // End of input: a ponder or an analysis has no limit of its own and
-  // nobody is left to stop it, so it ends here; the loop then sees the
-  // end of input and returns. A think ends by its own limits.
-  if (waiting && !have_line && (search_mode == 2 || search_mode == 3)) {
-    stop_search = 1;
-    return;
-  }
-  if (search_mode == 1) {
-    if (have_line) {
-      print_and_log(output_input_echo, "%s\n", line);
-      if (first_word_is(line, "quit")) {
-        print_and_log(2, "# Quitting during think\n");
-        std::exit(0);
-      }
-      if (first_word_is(line, "?")) {
-        stop_search = 1;
-      } else {
-        keep_pending(line);
-        // A command that changes the game ends the think: the loop then
-        // drops the search's move instead of playing it on another game.
-        if (game_changing_command(line)) stop_search = 1;
-      }
-    }
-    clock_test();
-  } else if (search_mode == 2) {
-    if (!have_line) return;
-    print_and_log(output_input_echo, "%s\n", line);
-    if (first_word_is(line, "quit")) {
-      print_and_log(2, "# Quitting during ponder\n");
-      std::exit(0);
-    }
-    if (first_word_is(line, "time")) {
-      std::sscanf(line, " time %d", &ponder_time_cs);
-      ponder_time_received = 1;
-    } else if (!first_word_is(line, "otim")) {
-      keep_pending(line);
-      stop_search = 1;
-    }
-  } else if (search_mode == 3) {
-    if (!have_line) return;
-    if (first_word_is(line, ".")) {
-      format_move_text(current_root_move);
-      print_direct("stat01: %u %llu %d %d %d %s\n", ((uint32_t)now_ms() - search_start_ms) / 10,
-                  (unsigned long long)node_count, iteration_depth, root_moves_left, root_move_count,
-                  move_text_buffer);
-    } else if (first_word_is(line, "exit")) {
-      stop_search = 1;
-    }
-  }
-}
-
 void poll_input_and_clock() {
   if (stop_search) return;
   if (search_mode < 1 || search_mode > 3) return;
-  if (protocol_mode == 2)
-    poll_uci();
-  else if (protocol_mode == 1)
-    poll_xboard();
+  if (protocol_mode < 0 || protocol_mode >= dialect_count) return;
+  if (dialect_input_poll[protocol_mode]) dialect_input_poll[protocol_mode]();
 }

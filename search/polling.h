@@ -3,22 +3,21 @@
 #pragma once
 #include <cstdint>
 
-// xboard lines the search read during a think or ponder and left for the
-// loop, oldest first; pending_command_ready counts them.
-constexpr int pending_command_slots = 32;
-extern char pending_command[pending_command_slots][256];
-extern int pending_command_ready;
-extern int ponder_time_received;
-extern int ponder_time_cs;
+// Each dialect's handling of its input while a search runs, indexed by
+// protocol_mode (0 console, 1 xboard, 2 UCI) and filled in by the dialects
+// at start-up (UCI: the reader thread's requests; xboard: the lines arriving
+// during a think, ponder or analysis; the console's entry stays empty). An
+// entry runs the clock test itself where its dialect wants one, and sets
+// stop_search to end the search.
+constexpr int dialect_count = 3;
+extern void (*dialect_input_poll[dialect_count])();
 
+// Called by the searches every node_check_mask + 1 nodes and by the driver
+// between iterations: nothing once the search is stopping or outside a
+// search, else the poll of the dialect in use.
 void poll_input_and_clock();
-// Takes the oldest kept line into out (256 characters); 0 when none.
-int take_pending_command(char* out);
-// First words of the xboard commands that change the game ("force",
-// "new", "setboard", "result", "undo", ...), null-ended.
-extern const char* const game_changing_words[];
-// 1 when a kept line's first word is one of the words (a null-ended list).
-int pending_command_has(const char* const* words);
+// Stops a normal search whose stop time has come (from iteration 2 on).
+void search_clock_test();
 // Turns a UCI ponder search into a normal one with the saved limits.
 void ponderhit_setup();
 

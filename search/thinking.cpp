@@ -8,7 +8,7 @@
 #include "runtime/output.h"
 #include "runtime/settings.h"
 #include "platform/platform.h"
-#include "search/driver.h"
+#include "search/control.h"
 #include "search/ordering.h"
 
 void format_uci_score(char* out, size_t size, int score) {

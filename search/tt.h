@@ -3,10 +3,7 @@
 #pragma once
 #include <cstdint>
 #include "board/board.h"
-
-constexpr int mate_score = 10000;
-constexpr int no_score = 10001;
-constexpr int mate_threshold = 9901;
+#include "eval/score.h"
 
 struct tt_entry {
   uint32_t check;

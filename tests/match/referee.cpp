@@ -9,6 +9,7 @@
 #include "board/movegen.h"
 #include "runtime/settings.h"
 #include "tests/support/engine_setup.h"
+#include "search/position_setup.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ int referee_play(std::vector<std::string>& moves, const std::string& move, game_
   // Set-ups in the UCI mode leave the hash tables alone: the referee has no
   // use for them and a clear per move would only cost time.
   protocol_mode = 2;
-  if (set_position_from_fen(start_position_fen) != 1) return 0;
+  if (set_up_position(start_position_fen) != 1) return 0;
   for (const auto& m : moves)
     if (!play(m.c_str())) return 0;
   if (!play(move.c_str())) return 0;

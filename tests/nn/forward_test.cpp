@@ -13,6 +13,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "runtime/settings.h"
+#include "eval/evaluate.h"
 #include "nn/accumulator.h"
 #include "nn/forward.h"
 #include "nn/network.h"

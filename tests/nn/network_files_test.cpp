@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/settings.h"
+#include "eval/evaluate.h"
 #include "nn/accumulator.h"
 #include "nn/network.h"
 

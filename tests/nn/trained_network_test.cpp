@@ -10,6 +10,7 @@
 
 #include "board/board.h"
 #include "board/fen.h"
+#include "eval/evaluate.h"
 #include "nn/accumulator.h"
 #include "nn/forward.h"
 #include "nn/network.h"

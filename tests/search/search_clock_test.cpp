@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "front/reader.h"
+#include "front/startup.h"
 #include "runtime/settings.h"
 #include "front/uci.h"
 #include "platform/platform.h"
@@ -23,6 +24,7 @@ class SearchClock : public testing::Test {
   void SetUp() override {
     saved_overhead_ = move_overhead_ms;
     saved_protocol_ = protocol_mode;
+    install_dialect_polls();
     move_overhead_ms = 15;
     stop_search = 0;
     stop_request = 0;

@@ -9,6 +9,7 @@
 #include "runtime/settings.h"
 #include "nn/accumulator.h"
 #include "nn/network.h"
+#include "search/position_setup.h"
 #include "search/tt.h"
 
 void init_engine_for_tests() {
@@ -16,12 +17,12 @@ void init_engine_for_tests() {
   if (done) return;
   done = true;
   prepare_engine();
-  set_position_from_fen(start_position_fen);
+  set_up_position(start_position_fen);
 }
 
 void setup_fen(const char* fen) {
   init_engine_for_tests();
-  ASSERT_EQ(set_position_from_fen(fen), 1) << fen;
+  ASSERT_EQ(set_up_position(fen), 1) << fen;
 }
 
 #include "board/makemove.h"

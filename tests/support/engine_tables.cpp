@@ -5,6 +5,7 @@
 #include "eval/activity.h"
 #include "eval/material.h"
 #include "eval/pesto.h"
+#include "front/startup.h"
 #include "runtime/settings.h"
 #include "nn/accumulator.h"
 #include "nn/network.h"
@@ -26,4 +27,5 @@ void prepare_engine() {
   allocate_hash_tables();
   init_pawn_hash_keys();
   clear_hash_tables();
+  install_dialect_polls();
 }

@@ -29,6 +29,7 @@
 #include "nn/accumulator.h"
 #include "nn/network.h"
 #include "tools/datagen/training_record.h"
+#include "search/position_setup.h"
 
 namespace {
 
@@ -229,9 +230,9 @@ int run_playout_worker(const playout_settings* settings) {
     char fen[128];
     if (random_below(100) < settings->handicap_percent) {
       handicap_fen(fen, sizeof fen);
-      if (!set_position_from_fen(fen)) set_position_from_fen(start_position_fen);
+      if (!set_up_position(fen)) set_up_position(start_position_fen);
     } else {
-      set_position_from_fen(start_position_fen);
+      set_up_position(start_position_fen);
     }
     // Per-game style: length of the random opening, share of random moves
     // and the margin of the semi-random choice.

@@ -1,0 +1,23 @@
+#include "front/uci_poll.h"
+
+#include "front/reader.h"
+#include "search/driver.h"
+#include "search/polling.h"
+
+// The requests the reader thread raised: "stop" ends the search in every
+// mode (and, while pondering, drops a ponderhit with it); a normal search
+// tests its clock; a ponder search turns into a normal one on "ponderhit".
+void poll_uci_input() {
+  if (stop_request) {
+    stop_search = 1;
+    stop_request = 0;
+    if (search_mode == 2) ponderhit_request = 0;
+    return;
+  }
+  if (search_mode == 1)
+    search_clock_test();
+  else if (search_mode == 2 && ponderhit_request) {
+    ponderhit_request = 0;
+    ponderhit_setup();
+  }
+}
