@@ -1,7 +1,7 @@
 #include "eval/activity.h"
 
 #include "board/board.h"
-#include "eval/hce.h"
+#include "eval/hce_sums.h"
 
 int square_distance[64][64];
 

@@ -2,17 +2,10 @@
 
 #include "board/board.h"
 #include "eval/activity.h"
-#include "eval/evaluate.h"
 #include "eval/material.h"
+#include "eval/material_sums.h"
 #include "eval/pawns.h"
-
-int mg_score[2];
-int eg_score[2];
-int contact_score[2];
-king_attack_counter king_attack_counters[2];
-int invasion_count[2];
-int invasion_weight[2];
-int bishop_shade[2];
+#include "eval/pieces.h"
 
 // By the number of own pieces in the enemy half.
 static const int invasion_scale[16] = {0, 2, 5, 8, 12, 15, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20};

@@ -3,7 +3,8 @@
 #include "board/attack.h"
 #include "board/board.h"
 #include "eval/activity.h"
-#include "eval/pawns.h"
+
+const int passed_rank_factor[8] = {0, 0, 0, 1, 3, 6, 10, 0};
 
 static inline int abs_value(int v) { return v < 0 ? -v : v; }
 

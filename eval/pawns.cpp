@@ -2,7 +2,7 @@
 
 #include "board/board.h"
 #include "board/keys.h"
-#include "eval/hce.h"
+#include "eval/hce_sums.h"
 #include "eval/passed.h"
 
 pawn_hash_entry* pawn_hash = nullptr;
@@ -31,7 +31,6 @@ const int psq_pawn_eg[64] = {
       0,   0,   0,  -5,  -5,   0,   0,   0,
       0,   0,   0,   0,   0,   0,   0,   0,
 };
-const int passed_rank_factor[8] = {0, 0, 0, 1, 3, 6, 10, 0};
 
 uint64_t compute_pawn_key() {
   uint64_t key = 0;

@@ -26,8 +26,6 @@ extern int pawn_rank_table[2][10];
 
 extern const int psq_pawn_mg[64];
 extern const int psq_pawn_eg[64];
-// By the pawn's rank counted from its own side, 0 = first rank.
-extern const int passed_rank_factor[8];
 
 struct pawn_terms {
   int mg;

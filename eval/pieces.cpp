@@ -2,7 +2,7 @@
 
 #include "board/board.h"
 #include "eval/activity.h"
-#include "eval/hce.h"
+#include "eval/hce_sums.h"
 #include "eval/pawns.h"
 
 // Square tables from white's view, a8 first; black reads them at the

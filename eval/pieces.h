@@ -29,3 +29,5 @@ void score_king(int colour, int* mg, int* eg);
 int king_shelter_white(int square);
 int king_shelter_black(int square);
 void king_contacts(int square);
+// All pieces and both kings, white first, into mg_score and eg_score.
+void evaluate_pieces();

@@ -7,6 +7,7 @@
 #include "eval/evaluate.h"
 #include "eval/hce.h"
 #include "eval/pawns.h"
+#include "eval/pieces.h"
 #include "tests/support/engine_setup.h"
 
 // Square number of a name such as "e4" (a8 = 0).
