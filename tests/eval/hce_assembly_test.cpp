@@ -301,6 +301,7 @@ TEST(HandCraftedEvaluation, StartPositionForEitherSide) {
 // colours differently (black's starting-row backward test, the pawn-race
 // square, the special cases with three units).
 TEST(HandCraftedEvaluation, MirroredPositionsScoreAlike) {
+  init_engine_for_tests();
   static material_stats_tables saved;
   saved = material_stats;
   for (int i = 0; i < material_stats_size; ++i) material_stats.positions[i] = 0;

@@ -65,6 +65,7 @@ TEST(PieceActivity, AttackersAddUp) {
 }
 
 TEST(PieceActivity, SquareDistance) {
+  init_engine_for_tests();
   EXPECT_EQ(square_distance[sq("a8")][sq("h1")], 7);
   EXPECT_EQ(square_distance[sq("e4")][sq("e4")], 0);
   EXPECT_EQ(square_distance[sq("a1")][sq("b3")], 2);
