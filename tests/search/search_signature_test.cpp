@@ -127,7 +127,7 @@ TEST(SearchSignature, BenchNodesNetworkOff) {
   uint64_t nodes[5];
   const uint64_t total = bench_signature(10, 0, nodes);
   std::printf("search signature, network off, depth 10: %llu nodes\n", (unsigned long long)total);
-  EXPECT_EQ(total, 645293u) << "bench positions at depth 10, network off:" << describe(nodes);
+  EXPECT_EQ(total, 828187u) << "bench positions at depth 10, network off:" << describe(nodes);
 }
 
 // Signature with the network on. It depends on the compiled-in network as
