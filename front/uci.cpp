@@ -19,7 +19,9 @@
 #include "nn/network.h"
 #include "platform/platform.h"
 #include "search/driver.h"
+#include "search/multipv.h"
 #include "search/ordering.h"
+#include "search/strength.h"
 #include "search/tt.h"
 #include "search/position_setup.h"
 
@@ -213,6 +215,17 @@ void finish_go() {
   go_commands_done.fetch_add(1);
 }
 
+// The search of a normal or infinite "go": the MultiPV driver when two or
+// more lines are wanted, else the single-line driver.
+void run_search() {
+  if (multipv_setting < 2) {
+    find_best_move();
+  } else {
+    multipv_iterate();
+    settle_multipv_answer();
+  }
+}
+
 void handle_go(char* rest) {
   ++go_commands_taken;
   ponder_now = 0;
@@ -247,13 +260,13 @@ void handle_go(char* rest) {
   } else if (go.infinite) {
     close_book();
     search_mode = 3;
-    find_best_move();
+    run_search();
     open_book();
     finish_go();
     print_bestmove(true);
   } else {
     search_mode = 1;
-    find_best_move();
+    run_search();
     finish_go();
     print_bestmove(false);
     if (pv_table[0][0] != no_move) apply_move(pv_table[0][0]);
@@ -307,26 +320,35 @@ void handle_setoption(char* rest) {
     move_overhead_ms = std::atoi(value);
   } else if (!strcasecmp(name, "UCI_LimitStrength")) {
     uci_limit_strength = check_value(value);
+    update_strength_limits();
   } else if (!strcasecmp(name, "UCI_Elo")) {
     const int n = std::atoi(value);
     uci_elo = n < 750 ? 750 : n > 3200 ? 3200 : n;
+    update_strength_limits();
   } else if (!strcasecmp(name, "Elo Type")) {
-    elo_type_fide = !strcasecmp(value, "FIDE");
+    // A value that is neither of the two leaves the setting as it was.
+    if (!strcasecmp(value, "FIDE") || !strcasecmp(value, "CCRL")) {
+      elo_type_fide = !strcasecmp(value, "FIDE");
+      update_strength_limits();
+    }
   } else if (!strcasecmp(name, "Strength Mode")) {
-    strength_mode_random = !strcasecmp(value, "Random Easy Level");
+    if (!strcasecmp(value, "Random Easy Level") || !strcasecmp(value, "Skill Level")) {
+      strength_mode_random = !strcasecmp(value, "Random Easy Level");
+      update_strength_limits();
+    }
   } else if (!strcasecmp(name, "Skill Level")) {
     const int n = std::atoi(value);
     skill_level = n < 0 ? 0 : n > 100 ? 100 : n;
+    update_strength_limits();
   } else if (!strcasecmp(name, "Random Easy Level")) {
-    static const char* levels[] = {"Random_Move", "Newcomer_750_999", "Beginner_1000_1199",
-                                   "Weak_Player_Club_1200_1399", "Average_Player_Club_1400_1699",
-                                   "Strong_Player_Club_1700_1999", "Expert_2000_2199",
-                                   "Candidate_Master_2200_2299", "FIDE_Master_2300_2399",
-                                   "International_Master_2400_2499", "Grand_Master_2500_2699",
-                                   "Super_Grand_Master_2700_2799", "Board_Legend_2882"};
-    random_easy_level = 2;
-    for (int i = 0; i < 13; ++i)
-      if (!strcasecmp(value, levels[i])) random_easy_level = i + 1;
+    // An unknown preset name leaves the preset as it was.
+    for (int i = 0; i < random_easy_level_count; ++i)
+      if (!strcasecmp(value, random_easy_level_names[i])) {
+        random_easy_level = i + 1;
+        level_elo = 0;
+        update_strength_limits();
+        break;
+      }
   } else if (!strcasecmp(name, "GUI Ucinewgame Command")) {
     gui_sends_ucinewgame = check_value(value);
   }
@@ -399,6 +421,11 @@ void uci_command(char* line) {
     book_miss_count = 0;
     clear_hash_tables();
     search_counter = 0;
+    // A new game at a preset draws a new Elo from its range.
+    if (strength_mode_random) {
+      level_elo = 0;
+      update_strength_limits();
+    }
   } else if (!std::strcmp(p, "position")) {
     handle_position(rest);
   } else if (!std::strcmp(p, "go")) {

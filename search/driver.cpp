@@ -112,6 +112,7 @@ static void build_root_moves() {
     if (!apply_move(m)) continue;
     undo_move();
     root_result_scores[root_move_count] = 0;
+    root_result_moves[root_move_count] = no_move;
     root_moves[root_move_count++] = {m, 0};
   }
 }
@@ -255,7 +256,8 @@ void find_best_move() {
   settle_final_line(k + 6 < 64 ? k + 6 : 64, completed_best);
   if (pv_table[0][0] != before) print_search_line(k, score, 0);
 
-  if (protocol_mode == 2 && weakness > 0 && root_move_count >= 2) choose_weakened_move();
+  if (protocol_mode == 2 && weakness > 0 && root_move_count >= 2)
+    choose_weakened_move(root_result_moves, root_result_scores, root_move_count);
 }
 
 packed_move find_hint_move() {

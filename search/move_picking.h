@@ -1,6 +1,6 @@
 // Move-list handling shared by the root, node and quiescence searches:
 // lazy best-first selection, the table-move boost, the principal-variation
-// walk and the history update of a quiet move that raised alpha.
+// walk (and the MultiPV searches' boost of both) and the history update of a quiet move that raised alpha.
 #pragma once
 #include <cstdint>
 
@@ -39,6 +39,23 @@ inline void follow_principal_variation(int first, int last) {
   const packed_move pv_move = pv_table[0][ply];
   for (int i = first; i < last; ++i)
     if (move_stack[i].move == pv_move) {
+      follow_pv = 1;
+      return;
+    }
+}
+
+// The MultiPV searches' ordering boost: the table move gets 20,000,000
+// more; while the previous principal variation is followed, its move at
+// this ply gets 10,000,000 more and keeps it followed.
+inline void boost_hash_and_pv_moves(packed_move tt_move) {
+  const int first = ply_move_start[ply], last = ply_move_start[ply + 1];
+  boost_table_move(first, last, tt_move);
+  if (!follow_pv) return;
+  follow_pv = 0;
+  const packed_move pv_move = pv_table[0][ply];
+  for (int i = first; i < last; ++i)
+    if (move_stack[i].move == pv_move) {
+      move_stack[i].score += 10000000;
       follow_pv = 1;
       return;
     }

@@ -1,8 +1,294 @@
+// Strength limits: the six strength settings become a cap on the iteration
+// depth and a weakness, which makes the single-line driver replace its best
+// move by a randomised choice among the best searched root moves.
 #include "search/strength.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/movegen.h"
+#include "board/movetext.h"
+#include "board/see.h"
+#include "runtime/output.h"
+#include "runtime/settings.h"
+#include "search/ordering.h"
 
 int strength_depth_limit = 0;
 int weakness = 0;
+uint8_t random_move_mode = 0;
+int level_elo = 0;
+char last_strength_message[256];
 
-// The strength options are not built yet: weakness stays 0 and the driver
-// never calls this.
-void choose_weakened_move() {}
+const char* const random_easy_level_names[random_easy_level_count] = {
+    "Random_Move",
+    "Newcomer_750_999",
+    "Beginner_1000_1199",
+    "Weak_Player_Club_1200_1399",
+    "Average_Player_Club_1400_1699",
+    "Strong_Player_Club_1700_1999",
+    "Expert_2000_2199",
+    "Candidate_Master_2200_2299",
+    "FIDE_Master_2300_2399",
+    "International_Master_2400_2499",
+    "Grand_Master_2500_2699",
+    "Super_Grand_Master_2700_2799",
+    "Board_Legend_2882",
+};
+
+namespace {
+
+struct curve_point {
+  int elo, value;
+};
+
+// Elo and skill level.
+constexpr curve_point elo_skill_table[17] = {
+    {200, 1},   {394, 15},  {524, 18},  {684, 16},  {1019, 17}, {1129, 18}, {1200, 19}, {1400, 20}, {1530, 20},
+    {1835, 22}, {1985, 25}, {2235, 33}, {2385, 40}, {2565, 44}, {2835, 59}, {2910, 81}, {3200, 100},
+};
+
+// Elo and weakness.
+constexpr curve_point elo_weakness_table[28] = {
+    {394, 115},  {524, 104},  {732, 96},   {808, 105},  {888, 30},   {932, 21},   {1000, 93},
+    {1100, 85},  {1200, 101}, {1300, 78},  {1400, 150}, {1500, 140}, {1600, 129}, {1700, 119},
+    {1800, 108}, {1900, 75},  {2000, 135}, {2100, 57},  {2200, 132}, {2300, 129}, {2400, 105},
+    {2500, 121}, {2600, 120}, {2700, 135}, {2800, 63},  {2900, 104}, {3000, 81},  {3100, 48},
+};
+
+// Elo ranges of the presets 2 to 13 (index 1, "Random_Move", has none).
+constexpr curve_point level_elo_range[random_easy_level_count + 1] = {
+    {0, 0},       {0, 0},       {750, 999},   {1000, 1199}, {1200, 1399}, {1400, 1699}, {1700, 1999},
+    {2000, 2199}, {2200, 2299}, {2300, 2399}, {2400, 2499}, {2500, 2699}, {2700, 2799}, {2882, 2882},
+};
+
+inline int interpolate(int x, int x0, int y0, int x1, int y1) { return y0 + (x - x0) * (y1 - y0) / (x1 - x0); }
+
+// The value at Elo e on the segment that ends at the first point whose Elo
+// is at least e.
+int value_on_curve(const curve_point* points, int count, int e) {
+  int i = 1;
+  while (i < count - 1 && points[i].elo < e) ++i;
+  return interpolate(e, points[i - 1].elo, points[i - 1].value, points[i].elo, points[i].value);
+}
+
+int depth_for_skill(int s) { return s / 5 >= 2 ? s / 5 : 1; }
+
+// The FIDE to CCRL conversion of "UCI_Elo"; prints the pair.
+int fide_to_ccrl(int fide) {
+  int c = (int)((fide - 440) * 1.1111111111111112 + 0.5);
+  if (c < 150) c = 150;
+  const int ccrl = c + 50;
+  print_and_log(output_protocol, "info string Elo: %d FIDE = %d CCRL\n", fide, ccrl);
+  return ccrl;
+}
+
+// The limits for an Elo; false when the Elo asks for none.
+bool limits_for_elo(int e, int* depth, int* weak, int* skill_shown) {
+  if (e <= 200) {
+    *depth = 1;
+    *weak = 115;
+    *skill_shown = 1;
+    return true;
+  }
+  if (e >= 3200) return false;
+  const int s = elo_to_skill(e);
+  if (s >= 100) return false;
+  *depth = depth_for_skill(s);
+  *weak = weakness_for_elo(e);
+  *skill_shown = s;
+  return true;
+}
+
+}  // namespace
+
+int skill_to_elo(int skill) {
+  if (skill <= 1) return 200;
+  if (skill >= 100) return 3200;
+  // The segment ends at the first point whose skill is at least the level;
+  // points where the skill does not rise are passed over that way.
+  int i = 1;
+  while (elo_skill_table[i].value < skill) ++i;
+  const curve_point& p0 = elo_skill_table[i - 1];
+  const curve_point& p1 = elo_skill_table[i];
+  return interpolate(skill, p0.value, p0.elo, p1.value, p1.elo);
+}
+
+int elo_to_skill(int elo) { return value_on_curve(elo_skill_table, 17, elo); }
+
+int weakness_for_elo(int elo) {
+  if (elo < 395) return 115;
+  if (elo > 3099) return 48;
+  return value_on_curve(elo_weakness_table, 28, elo);
+}
+
+int see_threshold_for_elo(int elo) {
+  if (elo <= 800) return -800;
+  if (elo <= 1700) return (600 * elo - 480000) / 900 - 800;
+  if (elo <= 2499) return (200 * elo - 340000) / 800 - 200;
+  return 0;
+}
+
+void update_strength_limits() {
+  int depth = 0, weak = 0, skill_shown = 0;
+  bool limited;
+  const int level = random_easy_level >= 1 && random_easy_level <= random_easy_level_count ? random_easy_level : 2;
+  if (strength_mode_random) {
+    if (level == 1) {
+      random_move_mode = 1;
+      depth = 1;
+      weak = 115;
+      limited = true;
+    } else {
+      random_move_mode = 0;
+      const curve_point range = level_elo_range[level];
+      if (level_elo == 0)
+        level_elo = range.elo == range.value ? range.elo : range.elo + std::rand() % (range.value - range.elo + 1);
+      limited = limits_for_elo(level_elo, &depth, &weak, &skill_shown);
+    }
+  } else {
+    random_move_mode = 0;
+    if (skill_level <= 99) {
+      const int s = skill_level;
+      skill_shown = s;
+      limited = true;
+      if (s <= 1) {
+        depth = 1;
+        weak = 115;
+      } else {
+        depth = depth_for_skill(s);
+        weak = weakness_for_elo(skill_to_elo(s));
+      }
+    } else if (!uci_limit_strength) {
+      limited = false;
+    } else {
+      const int e = elo_type_fide ? fide_to_ccrl(uci_elo) : uci_elo;
+      limited = limits_for_elo(e, &depth, &weak, &skill_shown);
+    }
+  }
+
+  if (!limited) {
+    strength_depth_limit = 0;
+    weakness = 0;
+    return;
+  }
+  strength_depth_limit = depth;
+  weakness = weak < 150 ? weak : 150;
+  char message[256];
+  if (strength_mode_random && level == 1)
+    std::snprintf(message, sizeof message,
+                  "info string Skill: Random Easy Level Random_Move (depth %d, weakness %d)\n", depth, weakness);
+  else if (strength_mode_random)
+    std::snprintf(message, sizeof message,
+                  "info string Skill: Random Easy Level %s (elo %d, skill %d, depth %d, weakness %d)\n",
+                  random_easy_level_names[level - 1], level_elo, skill_shown, depth, weakness);
+  else
+    std::snprintf(message, sizeof message, "info string Skill: nivel %d (depth %d, weakness %d)\n", skill_shown,
+                  depth, weakness);
+  if (std::strcmp(message, last_strength_message) != 0) {
+    print_and_log(output_protocol, "%s", message);
+    std::fflush(stdout);
+    std::memcpy(last_strength_message, message, sizeof message);
+  }
+}
+
+void choose_weakened_move(const packed_move* result_moves, const int* result_scores, int count) {
+  packed_move moves[256];
+  int scores[256];
+  // An entry the last root pass did not reach holds the move of an earlier
+  // pass of this search or none; a move is taken once, so that only
+  // searched root moves of this position can be chosen.
+  const int limit = count < 256 ? count : 256;
+  int n = 0;
+  for (int i = 0; i < limit; ++i) {
+    const packed_move m = result_moves[i];
+    if (m == no_move) continue;
+    bool seen = false;
+    for (int k = 0; k < n && !seen; ++k) seen = moves[k] == m;
+    if (seen) continue;
+    moves[n] = m;
+    scores[n++] = result_scores[i];
+  }
+  if (n == 0) return;
+
+  packed_move chosen;
+  if (random_move_mode) {
+    chosen = moves[std::rand() % n];
+  } else {
+    // Highest score first; equal scores keep their order.
+    for (int i = 1; i < n; ++i) {
+      const packed_move m = moves[i];
+      const int s = scores[i];
+      int k = i;
+      for (; k > 0 && scores[k - 1] < s; --k) {
+        moves[k] = moves[k - 1];
+        scores[k] = scores[k - 1];
+      }
+      moves[k] = m;
+      scores[k] = s;
+    }
+
+    // Captures that lose more by exchange than the Elo allows are dropped.
+    int elo;
+    if (strength_mode_random)
+      elo = random_easy_level == 1 ? 0 : level_elo;
+    else if (uci_limit_strength)
+      elo = uci_elo;
+    else
+      elo = skill_to_elo(skill_level);
+    const int threshold = see_threshold_for_elo(elo);
+    int kept = 0;
+    for (int i = 0; i < n; ++i) {
+      const packed_move m = moves[i];
+      if ((move_flags(m) & move_capture) && static_exchange_eval(side_to_move, move_to(m), move_from(m), 0) < threshold)
+        continue;
+      moves[kept] = m;
+      scores[kept++] = scores[i];
+    }
+    const int j = kept;
+    // With none kept the best-scored candidate, untouched at the front, is
+    // the only contender.
+    const int g = j > 0 ? j : 1;
+    const int cnt = g < 4 ? g : 4;
+    const int top = scores[0];
+    const int w = weakness, depth_limit = strength_depth_limit;
+    const int o = w > 80 ? w : 80;
+    int m, spread_cap;
+    if (depth_limit == 3) {
+      m = cnt;
+      spread_cap = 2 * o - 60;
+    } else if (depth_limit > 3 || w <= 80) {
+      m = cnt;
+      spread_cap = 100;
+    } else {
+      m = cnt + (w - 80) / 10;
+      if (m > g) m = g;
+      spread_cap = 2 * w - 60;
+    }
+    int spread = top - scores[m - 1];
+    if (spread > spread_cap) spread = spread_cap;
+
+    int best_value = -10001, best_index = 0;
+    for (int k = 0; k < m; ++k) {
+      const int value = scores[k] + ((top - scores[k]) * w + (std::rand() % w) * spread) / 128;
+      if (value > best_value) {
+        best_value = value;
+        best_index = k;
+      }
+    }
+    // With depth 3 the fifth move gets a damped chance as well.
+    if (depth_limit == 3 && w > 80 && j >= 5) {
+      const int f = (o - 80) * 128 / 70 < 128 ? (o - 80) * 128 / 70 : 128;
+      const int value = scores[4] + (f * (((top - scores[4]) * w + (std::rand() % w) * spread) / 128)) / 128;
+      if (value > best_value) best_index = 4;
+    }
+    chosen = moves[best_index];
+  }
+
+  if (chosen != pv_table[0][0]) {
+    format_move_text(chosen);
+    print_and_log(output_protocol, "info string Skill: plays %s\n", move_text_buffer);
+  }
+  pv_table[0][0] = chosen;
+  pv_table[0][1] = no_move;
+}

@@ -98,3 +98,28 @@ void print_search_line(int depth, int score, int bound) {
   const int n = format_search_line(line, sizeof line, depth, score, bound, elapsed);
   write_output(line, (size_t)n);
 }
+
+int format_multipv_line(char* out, size_t size, int depth, int line, int score, uint32_t elapsed_ms) {
+  if (size < 2) {
+    if (size == 1) out[0] = '\0';
+    return 0;
+  }
+  const size_t room = size - 1;
+  const uint32_t nps = elapsed_ms < 17 ? 0 : (uint32_t)(node_count * 1000 / elapsed_ms);
+  char score_text[32];
+  format_uci_score(score_text, sizeof score_text, score);
+  const int n = std::snprintf(out, room, "info depth %d seldepth %d time %u nodes %llu nps %u multipv %d score %s pv",
+                              depth, seldepth, elapsed_ms, (unsigned long long)node_count, nps, line, score_text);
+  size_t used = n < 0 ? 0 : (size_t)n < room ? (size_t)n : room - 1;
+  used = append_pv(out, used, room);
+  out[used++] = '\n';
+  out[used] = '\0';
+  return (int)used;
+}
+
+void print_multipv_line(int depth, int line, int score) {
+  char text[4096];
+  const int n = format_multipv_line(text, sizeof text, depth, line, score, (uint32_t)now_ms() - search_start_ms);
+  write_output(text, (size_t)n);
+  std::fflush(stdout);
+}

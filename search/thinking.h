@@ -1,5 +1,5 @@
 // Thinking lines of the three dialects, printed after each iteration and
-// each aspiration failure.
+// each aspiration failure, and the MultiPV lines of the UCI dialect.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -15,3 +15,8 @@ int xboard_shown_score(int score, int pondering);
 // at 255 characters.
 int format_search_line(char* out, size_t size, int depth, int score, int bound, uint32_t elapsed_ms);
 void print_search_line(int depth, int score, int bound);
+
+// The MultiPV line of line number line (1 first) with the line in
+// pv_table[0]: no bound marks, printed for every reported line.
+int format_multipv_line(char* out, size_t size, int depth, int line, int score, uint32_t elapsed_ms);
+void print_multipv_line(int depth, int line, int score);

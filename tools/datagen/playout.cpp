@@ -28,20 +28,16 @@
 #include "runtime/settings.h"
 #include "nn/accumulator.h"
 #include "nn/network.h"
-#include "tools/datagen/training_record.h"
+#include "tools/common/board_record.h"
+#include "tools/common/game_rules.h"
+#include "tools/common/handicap.h"
+#include "tools/common/random_stream.h"
 #include "search/position_setup.h"
+#include "tools/datagen/training_record.h"
 
 namespace {
 
-// xorshift64* stream of the worker.
-uint64_t rng_state = 1;
-uint64_t next_random() {
-  rng_state ^= rng_state >> 12;
-  rng_state ^= rng_state << 25;
-  rng_state ^= rng_state >> 27;
-  return rng_state * 0x2545F4914F6CDD1DULL;
-}
-int random_below(int n) { return (int)((next_random() >> 33) % (uint64_t)n); }
+random_stream rng;
 
 constexpr int infinity_score = 30000;
 constexpr int max_capture_depth = 24;
@@ -88,93 +84,6 @@ int capture_search(int alpha, int beta, int depth) {
   return best;
 }
 
-// Legal moves of the current position into out[]; returns their count.
-int legal_moves(packed_move* out, int capacity) {
-  generate_moves();
-  int n = 0;
-  const int first = ply_move_start[ply], last = ply_move_start[ply + 1];
-  for (int i = first; i < last && n < capacity; ++i) {
-    const packed_move m = move_stack[i].move;
-    if (!apply_move(m)) continue;
-    undo_move_hce();
-    out[n++] = m;
-  }
-  return n;
-}
-
-// Square code of the network numbering for the record, -1 when empty.
-void board_codes(int codes[64]) {
-  for (int q = 0; q < 64; ++q) {
-    const int t = square_piece[q];
-    if (t == piece_empty) {
-      codes[mirror_square(q)] = -1;
-      continue;
-    }
-    const int colour = square_colour[q] == colour_white ? 0 : 1;
-    codes[mirror_square(q)] = colour * 6 + t;
-  }
-}
-
-int insufficient_material() {
-  for (int c = 0; c < 2; ++c)
-    if (piece_count[c][piece_pawn] || piece_count[c][piece_rook] || piece_count[c][piece_queen]) return 0;
-  const int minors = piece_count[0][piece_knight] + piece_count[0][piece_bishop] + piece_count[1][piece_knight] +
-                     piece_count[1][piece_bishop];
-  return minors <= 1;
-}
-
-// Start-position FEN with some pieces removed. Squares are listed in FEN
-// order (a8 first); kings stay, castling rights follow what remains.
-void handicap_fen(char* out, size_t size) {
-  char board[64];
-  const char* back = "rnbqkbnr";
-  for (int f = 0; f < 8; ++f) {
-    board[f] = back[f];
-    board[8 + f] = 'p';
-    board[48 + f] = 'P';
-    board[56 + f] = (char)(back[f] - 'a' + 'A');
-  }
-  for (int s = 16; s < 48; ++s) board[s] = '.';
-  const int removals = 1 + random_below(4);
-  const int side_mode = random_below(3);  // 0 white only, 1 black only, 2 both
-  for (int k = 0; k < removals; ++k) {
-    const int black = side_mode == 2 ? random_below(2) : side_mode;
-    for (int tries = 0; tries < 20; ++tries) {
-      const int s = black ? random_below(16) : 48 + random_below(16);
-      if (board[s] == '.' || board[s] == 'k' || board[s] == 'K') continue;
-      board[s] = '.';
-      break;
-    }
-  }
-  char placement[100];
-  int n = 0;
-  for (int r = 0; r < 8; ++r) {
-    int empty = 0;
-    for (int f = 0; f < 8; ++f) {
-      const char c = board[r * 8 + f];
-      if (c == '.') {
-        ++empty;
-        continue;
-      }
-      if (empty) placement[n++] = (char)('0' + empty);
-      empty = 0;
-      placement[n++] = c;
-    }
-    if (empty) placement[n++] = (char)('0' + empty);
-    if (r < 7) placement[n++] = '/';
-  }
-  placement[n] = 0;
-  char castling[5];
-  int c = 0;
-  if (board[63] == 'R') castling[c++] = 'K';
-  if (board[56] == 'R') castling[c++] = 'Q';
-  if (board[7] == 'r') castling[c++] = 'k';
-  if (board[0] == 'r') castling[c++] = 'q';
-  if (!c) castling[c++] = '-';
-  castling[c] = 0;
-  std::snprintf(out, size, "%s w %s - 0 1", placement, castling);
-}
-
 // The semi-random choice: every legal move is valued by the capture search
 // after it, and one of the moves within `margin` of the best is taken at
 // random, so the games stay sensible but vary.
@@ -192,7 +101,7 @@ packed_move semi_random_move(const packed_move* moves, int count, int margin, in
   int candidates = 0;
   for (int i = 0; i < count; ++i)
     if (values[i] >= best - margin) ++candidates;
-  int pick = random_below(candidates > 0 ? candidates : 1);
+  int pick = random_below(&rng, candidates > 0 ? candidates : 1);
   for (int i = 0; i < count; ++i)
     if (values[i] >= best - margin && pick-- == 0) return moves[i];
   return moves[0];
@@ -216,9 +125,7 @@ void init_playout_engine() {
 }
 
 int run_playout_worker(const playout_settings* settings) {
-  rng_state = settings->seed * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E019ULL;
-  if (!rng_state) rng_state = 1;
-  for (int i = 0; i < 8; ++i) next_random();
+  seed_random(&rng, settings->seed);
 
   FILE* out = std::fopen(settings->path, "wb");
   if (!out) return -1;
@@ -228,17 +135,17 @@ int run_playout_worker(const playout_settings* settings) {
 
   while (written < settings->positions) {
     char fen[128];
-    if (random_below(100) < settings->handicap_percent) {
-      handicap_fen(fen, sizeof fen);
+    if (random_below(&rng, 100) < settings->handicap_percent) {
+      handicap_fen(&rng, fen, sizeof fen);
       if (!set_up_position(fen)) set_up_position(start_position_fen);
     } else {
       set_up_position(start_position_fen);
     }
     // Per-game style: length of the random opening, share of random moves
     // and the margin of the semi-random choice.
-    const int opening_plies = 2 + random_below(11);
-    const int random_percent = random_below(11);
-    const int margin = random_below(4) == 0 ? random_below(200) : random_below(60);
+    const int opening_plies = 2 + random_below(&rng, 11);
+    const int random_percent = random_below(&rng, 11);
+    const int margin = random_below(&rng, 4) == 0 ? random_below(&rng, 200) : random_below(&rng, 60);
     int game_records_count = 0;
     int result_for_white = -1;  // 0 black won, 1 draw, 2 white won, -1 none
     int decided_plies = 0, decided_for_white = 0;
@@ -246,20 +153,11 @@ int run_playout_worker(const playout_settings* settings) {
     for (int game_ply_count = 0;; ++game_ply_count) {
       ply = 0;
       const int count = legal_moves(moves, 256);
-      if (count == 0) {
-        if (in_check(side_to_move))
-          result_for_white = side_to_move == colour_white ? 0 : 2;
-        else
-          result_for_white = 1;
-        break;
-      }
-      if (fifty_counter >= 100 || count_repetitions() >= 2 || insufficient_material()) {
-        result_for_white = 1;
-        break;
-      }
+      result_for_white = rules_result_for_white(game_rules_state(count), side_to_move);
+      if (result_for_white >= 0) break;
       if (game_ply_count >= settings->max_game_plies) break;
 
-      if (game_ply_count >= opening_plies && random_below(100) < settings->sample_percent &&
+      if (game_ply_count >= opening_plies && random_below(&rng, 100) < settings->sample_percent &&
           !in_check(side_to_move) && game_records_count < 1024) {
         const int value = capture_search(-infinity_score, infinity_score, 0);
         const int length = capture_line_length[0];
@@ -272,14 +170,7 @@ int run_playout_worker(const playout_settings* settings) {
             leaf_value >= -settings->max_abs_score) {
           (void)value;
           pending_record& p = game_records[game_records_count++];
-          int codes[64];
-          board_codes(codes);
-          pack_record_board(&p.record, codes);
-          p.record.score = (int16_t)leaf_value;
-          p.record.side = side_to_move == colour_white ? 0 : 1;
-          p.record.ply = (uint16_t)(game_ply_count + made);
-          p.record.result = result_unknown;
-          p.record.spare = 0;
+          record_current_position(&p.record, leaf_value, game_ply_count + made);
           p.side = p.record.side;
         }
         while (made > 0) {
@@ -290,8 +181,8 @@ int run_playout_worker(const playout_settings* settings) {
       }
 
       packed_move chosen;
-      if (game_ply_count < opening_plies || random_below(100) < random_percent) {
-        chosen = moves[random_below(count)];
+      if (game_ply_count < opening_plies || random_below(&rng, 100) < random_percent) {
+        chosen = moves[random_below(&rng, count)];
       } else {
         int best = 0;
         chosen = semi_random_move(moves, count, margin, &best);
@@ -315,7 +206,7 @@ int run_playout_worker(const playout_settings* settings) {
     for (int i = 0; i < game_records_count && written < settings->positions; ++i) {
       training_record& r = game_records[i].record;
       if (result_for_white >= 0)
-        r.result = (uint8_t)(game_records[i].side == 0 ? result_for_white : 2 - result_for_white);
+        r.result = result_for_record_side(result_for_white, game_records[i].side);
       if (std::fwrite(&r, sizeof r, 1, out) != 1) {
         std::fclose(out);
         return -1;
@@ -323,6 +214,10 @@ int run_playout_worker(const playout_settings* settings) {
       ++written;
     }
     std::fflush(out);
+    if (settings->progress) {
+      settings->progress->positions.store(written, std::memory_order_relaxed);
+      settings->progress->games.fetch_add(1, std::memory_order_relaxed);
+    }
   }
   return std::fclose(out) == 0 ? 0 : -1;
 }

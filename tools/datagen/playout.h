@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "tools/common/worker_pool.h"
+
 struct playout_settings {
   uint64_t seed;           // the worker's own seed; same seed, same output
   int64_t positions;       // records to write
@@ -12,6 +14,7 @@ struct playout_settings {
   int handicap_percent;    // chance of starting a game with pieces removed
   int max_game_plies;      // games longer than this end without result
   int max_abs_score;       // positions whose score exceeds this are skipped
+  worker_progress* progress;  // counters the parent shows (may be null)
 };
 
 // Initialises the engine's tables for this process; call once per worker.
