@@ -20,6 +20,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tools/common/option_values.h"
 #include "tools/material_stats/material_sample.h"
 
 namespace {
@@ -62,12 +63,12 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--out") && i + 1 < argc) {
       out_path = argv[++i];
     } else if (!std::strcmp(argv[i], "--min-ply") && i + 1 < argc) {
-      char* end = nullptr;
-      min_ply = std::strtol(argv[++i], &end, 10);
-      if (!end || *end || min_ply < 0 || min_ply > 65535) {
+      long long n = 0;
+      if (!parse_whole_number(argv[++i], 0, 65535, &n)) {
         usage();
         return 2;
       }
+      min_ply = (long)n;
     } else if (argv[i][0] == '-' && argv[i][1] == '-') {
       std::fprintf(stderr, "velmora_material_stats: unknown argument '%s'\n", argv[i]);
       usage();
