@@ -1,5 +1,7 @@
 #include "eval/hce.h"
 
+#include "eval/score.h"
+
 #include "board/board.h"
 #include "eval/activity.h"
 #include "eval/material.h"
@@ -168,7 +170,8 @@ int finish_hce(int white_total, int black_total) {
   // The clock can pass 100 inside the search; past it the score is 0, never
   // of the other sign.
   const int clock = fifty_counter < 0 ? 0 : fifty_counter > 100 ? 100 : fifty_counter;
-  return (100 - clock) * s / 100;
+  const int damped = (100 - clock) * s / 100;
+  return damped > max_static_score ? max_static_score : damped < -max_static_score ? -max_static_score : damped;
 }
 
 int evaluate_hce() {

@@ -5,6 +5,7 @@
 
 #include "board/fen.h"
 #include "eval/material.h"
+#include "eval/score.h"
 #include "tests/eval/hce_fixture.h"
 
 namespace {
@@ -322,8 +323,9 @@ TEST(HandCraftedEvaluation, MirroredPositionsScoreAlike) {
 
 // Positions that fill the count-indexed tables to their ends and past them
 // (promoted pieces: nine queens, three rooks, more attackers and invaders
-// than the tables hold) evaluate to a score of the right sign; the
-// sanitizer builds catch any read outside a table.
+// than the tables hold) evaluate to a score of the right sign that stays
+// out of the mate range (nine queens alone add up to more); the sanitizer
+// builds catch any read outside a table.
 TEST(HandCraftedEvaluation, CountsBeyondTheTablesStayInBounds) {
   struct extreme_case {
     const char* fen;
@@ -338,7 +340,7 @@ TEST(HandCraftedEvaluation, CountsBeyondTheTablesStayInBounds) {
     setup_hce_position(c.fen);
     const int s = evaluate_hce();
     EXPECT_GT(s * c.sign, 0) << c.fen << ": " << s;
-    EXPECT_LT(s * c.sign, 20000) << c.fen << ": " << s;
+    EXPECT_LE(s * c.sign, max_static_score) << c.fen << ": " << s;
   }
 }
 
