@@ -67,7 +67,9 @@ void expect_iterations(const std::vector<pv_line>& lines, int count, int last_de
       EXPECT_EQ(l.number, k);
       ASSERT_FALSE(l.moves.empty());
       ++first_moves[l.moves[0]];
-      if (k > 1) EXPECT_LE(l.score, lines[(d - 1) * count + (k - 2)].score) << "depth " << d << " line " << k;
+      if (k > 1) {
+        EXPECT_LE(l.score, lines[(d - 1) * count + (k - 2)].score) << "depth " << d << " line " << k;
+      }
       setup_fen(fen.c_str());
       for (const std::string& m : l.moves) ASSERT_TRUE(play(m.c_str())) << m << " in line " << k;
     }
@@ -157,7 +159,9 @@ TEST_P(FewerMoves, LowerTheLinesForThatSearchOnly) {
   std::vector<std::string> seen;
   const std::string answer = go_on(c.fen, "go depth 5", &seen);
   expect_iterations(multipv_lines(seen), c.legal, 5, c.fen);
-  if (c.only_move) EXPECT_EQ(split_words(answer)[1], c.only_move);
+  if (c.only_move) {
+    EXPECT_EQ(split_words(answer)[1], c.only_move);
+  }
 
   seen.clear();
   go_on(start_fen, "go depth 3", &seen);

@@ -184,7 +184,9 @@ TEST_F(StrengthLimits, PresetDrawsItsEloOnceWithinItsRange) {
       seen_low = std::min(seen_low, level_elo);
       seen_high = std::max(seen_high, level_elo);
     }
-    if (r.high > r.low) EXPECT_LT(seen_low, seen_high) << name;
+    if (r.high > r.low) {
+      EXPECT_LT(seen_low, seen_high) << name;
+    }
     // Drawn once: a later update keeps it.
     const int drawn = level_elo;
     update_and_capture();
