@@ -91,13 +91,16 @@ TEST(BitbaseLoading, EachDialectReportsCountAndResult) {
 }
 
 TEST(BitbaseLoading, XboardPathCommandsLoadOnceAndThenAreIgnored) {
-  xboard_session x({"hash", "8"});
-  x.send("egtpath scorpio " + bitbase_directory());
-  EXPECT_EQ(x.sync(), std::vector<std::string>({"# MAX MEN DETECTED = 4", "# Bitbases loaded!"}));
-  x.send("egtpath scorpio /no/such/egbb/");
-  x.send("option EGBB_Path=/no/such/egbb/");
-  EXPECT_TRUE(x.sync().empty());
-  x.send("quit");
+  const std::string dir = bitbase_directory();
+  for (const std::string& command : {"egtpath scorpio " + dir, "egtpath scorpio=" + dir, "option EGBB_Path=" + dir}) {
+    xboard_session x({"hash", "8"});
+    x.send(command);
+    EXPECT_EQ(x.sync(), std::vector<std::string>({"# MAX MEN DETECTED = 4", "# Bitbases loaded!"})) << command;
+    x.send("egtpath scorpio /no/such/egbb/");
+    x.send("option EGBB_Path=/no/such/egbb/");
+    EXPECT_TRUE(x.sync().empty()) << command;
+    x.send("quit");
+  }
 }
 
 TEST(BitbaseLoading, UciReloadsOnEveryBitbaseOption) {
