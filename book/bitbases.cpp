@@ -1,26 +1,118 @@
 #include "book/bitbases.h"
 
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "board/board.h"
+#include "platform/library.h"
 #include "runtime/output.h"
+#include "runtime/settings.h"
 
 int bitbases_loaded = 0;
 int bitbase_max_men = 5;
 
-// No library can be loaded yet (bitbases_loaded stays 0), so no position
-// is ever known.
-int probe_bitbases(int* score) {
-  (void)score;
-  return 0;
+namespace {
+
+using load_entry = void (*)(char* path, int cache_bytes, int load_mode);
+using probe_entry = int (*)(int player, int* pieces, int* squares);
+
+void* bitbase_library = nullptr;
+probe_entry bitbase_probe_entry = nullptr;
+
+constexpr char library_name[] = "egbbso64.so";
+
+void count_men(const char* name, void* context) {
+  if (name[0] != 'K') return;
+  int letters = 0;
+  for (const char* c = name; *c && *c != '.'; ++c)
+    if (std::isalpha((unsigned char)*c)) ++letters;
+  int* most = (int*)context;
+  if (letters > *most) *most = letters;
 }
 
-// Binding the outside bitbase library is not built yet: nothing is
-// detected or loaded, and loading says so in the dialect's form.
-int detect_bitbase_men() { return bitbase_max_men; }
-
-int load_bitbases(long long cache_bytes) {
-  (void)cache_bytes;
-  bitbases_loaded = 0;
+int not_loaded() {
   print_message("Bitbases not loaded!\n");
   return 0;
 }
 
-void unload_bitbases() { bitbases_loaded = 0; }
+}  // namespace
+
+int detect_bitbase_men() {
+  int most = 0;
+  if (!list_directory(bitbase_dir, count_men, &most)) return 0;
+  if (protocol_mode == 0)
+    print_direct("MAX MEN DETECTED = %d\n", most);
+  else
+    print_message("MAX MEN DETECTED = %d\n", most);
+  return most;
+}
+
+int load_bitbases(long long cache_bytes) {
+  // The directory text ends with a separator from here on: a backslash
+  // when it holds one, else "/". A text at the length limit has no room
+  // for it and is refused rather than cut.
+  size_t length = std::strlen(bitbase_dir);
+  if (length > 0 && bitbase_dir[length - 1] != '/' && bitbase_dir[length - 1] != '\\') {
+    if (length + 1 >= sizeof bitbase_dir) {
+      if (bitbase_library) unload_bitbases();
+      return not_loaded();
+    }
+    bitbase_dir[length++] = std::strchr(bitbase_dir, '\\') ? '\\' : '/';
+    bitbase_dir[length] = 0;
+  }
+  char path[sizeof bitbase_dir + sizeof library_name];
+  std::snprintf(path, sizeof path, "%s%s", bitbase_dir, library_name);
+  if (bitbase_library) close_library(bitbase_library);
+  bitbase_library = open_library(path);
+  bitbase_probe_entry = nullptr;
+  bitbases_loaded = 0;
+  if (!bitbase_library) return not_loaded();
+  const load_entry load = (load_entry)library_entry(bitbase_library, "load_egbb_xmen");
+  bitbase_probe_entry = (probe_entry)library_entry(bitbase_library, "probe_egbb_xmen");
+  if (!load || !bitbase_probe_entry) {
+    close_library(bitbase_library);
+    bitbase_library = nullptr;
+    bitbase_probe_entry = nullptr;
+    return not_loaded();
+  }
+  if (protocol_mode != 2) bitbase_load_mode = 1;
+  // The library takes the size as an int: larger settings are held to its range.
+  const int bytes = cache_bytes > INT_MAX ? INT_MAX : cache_bytes < 0 ? 0 : (int)cache_bytes;
+  load(bitbase_dir, bytes, bitbase_load_mode);
+  print_message("Bitbases loaded!\n");
+  return 1;
+}
+
+void unload_bitbases() {
+  if (bitbase_library && !close_library(bitbase_library)) print_message("Can't unload bitbases");
+  bitbase_library = nullptr;
+  bitbase_probe_entry = nullptr;
+  bitbases_loaded = 0;
+}
+
+int probe_bitbases(int* score) {
+  int men = 2;
+  for (int c = 0; c < 2; ++c)
+    for (int t = 0; t < 5; ++t) men += piece_count[c][t];
+  if (men > 11 || !bitbase_probe_entry) return 0;
+  int pieces[12], squares[12];
+  int n = 0;
+  pieces[n] = 1;
+  squares[n++] = mirror_square(king_square[colour_white]);
+  pieces[n] = 7;
+  squares[n++] = mirror_square(king_square[colour_black]);
+  // Pawns, knights, bishops, rooks, queens; white's first.
+  for (int colour = colour_white; colour >= colour_black; --colour)
+    for (int type = piece_pawn; type <= piece_queen; ++type)
+      for (int slot = 0; slot < piece_count[colour][type]; ++slot) {
+        pieces[n] = (colour == colour_white ? 6 : 12) - type;
+        squares[n++] = mirror_square(piece_list[colour][type][slot]);
+      }
+  pieces[n] = 0;
+  squares[n] = ep_square >= 0 ? mirror_square(ep_square) : 0;
+  const int value = bitbase_probe_entry(side_to_move == colour_white ? 0 : 1, pieces, squares);
+  *score = value;
+  return value != bitbase_unknown ? 1 : 0;
+}

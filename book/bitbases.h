@@ -1,14 +1,22 @@
-// Bridge to the outside endgame-bitbase library.
+// Bridge to the outside endgame-bitbase library "egbbso64.so" in the
+// bitbase directory, bound at run time by its two entry points.
 #pragma once
+
+constexpr int bitbase_unknown = 99999;
 
 extern int bitbases_loaded;
 extern int bitbase_max_men;
 
-// 1 when the library knows the current position (its value in *score).
+// 1 when the library knows the current position (its value in *score,
+// unchanged); 0 when it answered unknown or the position has more than 11 men.
 int probe_bitbases(int* score);
 
-// The number of men the bitbase files in bitbase_dir cover.
+// The most men named by a bitbase file in bitbase_dir (0 when the directory
+// cannot be listed, silently); prints "MAX MEN DETECTED = n".
 int detect_bitbase_men();
-// Loads the library with a cache of cache_bytes; 1 on success.
+// Loads the library from bitbase_dir with a cache of cache_bytes and
+// prints "Bitbases loaded!" or "Bitbases not loaded!"; 1 on success.
 int load_bitbases(long long cache_bytes);
+// Releases a loaded library ("Can't unload bitbases" when that fails) and
+// clears the library state.
 void unload_bitbases();

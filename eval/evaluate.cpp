@@ -12,20 +12,9 @@
 #include "nn/network.h"
 #include "eval/score.h"
 
-int non_pawn_material[2];
-int total_material;
-
 int lazy_margin = 300;
 uint64_t lazy_error_sum;
 uint64_t lazy_error_count = 1;
-
-void compute_material_sums() {
-  for (int c = 0; c < 2; ++c)
-    non_pawn_material[c] = 350 * (piece_count[c][piece_knight] + piece_count[c][piece_bishop]) +
-                           525 * piece_count[c][piece_rook] + 1000 * piece_count[c][piece_queen];
-  total_material = non_pawn_material[0] + non_pawn_material[1] +
-                   75 * (piece_count[0][piece_pawn] + piece_count[1][piece_pawn]);
-}
 
 static inline bool cache_hit(const eval_cache_entry& e) { return e.key == hash_key && e.score != no_score; }
 

@@ -3,16 +3,13 @@
 #pragma once
 #include <cstdint>
 #include "eval/eval_cache.h"
-
-extern int non_pawn_material[2];
-extern int total_material;
+#include "eval/material_sums.h"
 
 extern int lazy_margin;
 extern uint64_t lazy_error_sum;
 extern uint64_t lazy_error_count;
 
 int evaluate(int alpha, int beta);
-void compute_material_sums();
 // Turns the network evaluation on or off. On a change the quick
 // evaluation's sums are rebuilt from the board (moves keep them only while
 // the network is off) and the evaluation cache is emptied (it holds results

@@ -13,6 +13,7 @@
 #include "board/see.h"
 #include "book/polyglot.h"
 #include "eval/evaluate.h"
+#include "eval/material.h"
 #include "eval/pawns.h"
 #include "front/bench.h"
 #include "front/board_display.h"
@@ -245,7 +246,7 @@ void console_command(const char* line) {
     compute_material_sums();
     print_direct("Static Eval = %d cp\n", evaluate(-10000, 10000));
   } else if (!std::strcmp(word, "imbal")) {
-    print_direct("Material statistics are not available in this build.\n");
+    print_material_stats();
   } else if (!std::strcmp(word, "see")) {
     see_dialogue();
   } else if (!std::strcmp(word, "hint")) {

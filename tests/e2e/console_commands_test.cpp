@@ -476,10 +476,20 @@ TEST(ConsoleSides, TheEnginePlaysTheOtherSide) {
   }
 }
 
-TEST(ConsoleCommands, ImbalSaysTheStatisticsAreMissing) {
-  const console_transcript t = run_console({"imbal"});
-  ASSERT_GE(t.replies.size(), 1u);
-  EXPECT_EQ(t.replies[0], std::vector<std::string>({"Material statistics are not available in this build."}));
+// "imbal" prints the two statistics entries of the material on the board,
+// and nothing for material outside the tables (two queens of one colour).
+// With the network off, "eval" at the start is the tempo plus the
+// statistics term of 55 percent over 5,264 positions.
+TEST(ConsoleCommands, ImbalShowsTheMaterialStatistics) {
+  const console_transcript t =
+      run_console({"imbal", "sb 4k3/8/8/8/8/8/8/QQ2K3 w - - 0 1", "imbal", "sb 4k3/8/8/8/8/8/4P3/R3K2r w - - 0 1",
+                   "imbal", "new", "eval"},
+                  {"hash", "8", "no_nn"});
+  ASSERT_GE(t.replies.size(), 7u);
+  EXPECT_EQ(t.replies[0], std::vector<std::string>({"Percentage: 55", "Positions: 5264"}));
+  EXPECT_EQ(t.replies[2], std::vector<std::string>{});
+  EXPECT_EQ(t.replies[4], std::vector<std::string>({"Percentage: 61", "Positions: 20084"}));
+  EXPECT_EQ(t.replies[6], std::vector<std::string>({"Static Eval = 27 cp"}));
 }
 
 // Console input and the console's own replies stay out of the log; the

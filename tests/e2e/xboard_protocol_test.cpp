@@ -463,7 +463,8 @@ TEST(XboardCommands, EgtpathTriesTheScorpioPathInBothForms) {
   x.send("protover 2");
   const auto features = x.sync();
   ASSERT_EQ(features.size(), 10u);
-  EXPECT_EQ(features[5], "feature option=\"EGBB_Path -file /no/such/other\"");
+  // Loading gave the directory its separator.
+  EXPECT_EQ(features[5], "feature option=\"EGBB_Path -file /no/such/other/\"");
 }
 
 TEST(XboardCommands, AnalyzeAnswersDotAndEndsOnExit) {

@@ -119,14 +119,15 @@ TEST(SearchDeterminism, RepeatedSearchGivesSameMoveScoreAndNodes) {
   set_evaluation_mode(1);
 }
 
-// Signature of the search with the network off: it depends only on the
-// search and the quick evaluation. The node counts are the same in the
+// Signature of the search with the network off: it depends on the search,
+// the quick evaluation and the hand-crafted evaluation with its compiled-in
+// material statistics (data/material_stats.bin). The node counts are the same in the
 // AVX2, SSE4.1 and portable builds (CI runs this test in each).
 TEST(SearchSignature, BenchNodesNetworkOff) {
   uint64_t nodes[5];
   const uint64_t total = bench_signature(10, 0, nodes);
   std::printf("search signature, network off, depth 10: %llu nodes\n", (unsigned long long)total);
-  EXPECT_EQ(total, 441466u) << "bench positions at depth 10, network off:" << describe(nodes);
+  EXPECT_EQ(total, 828187u) << "bench positions at depth 10, network off:" << describe(nodes);
 }
 
 // Signature with the network on. It depends on the compiled-in network as

@@ -54,7 +54,9 @@ const tactic network_off_tactics[] = {
     {"promotion race: promote first", "8/1P6/8/8/8/8/6pk/K7 w - - 0 1", 6, "b7b8q", 0, 300, 2000},
     {"promotion race: stop the pawn before promoting", "8/6P1/8/8/8/k7/1p6/3K4 w - - 0 1", 6, "d1c2", 0, 300,
      2000},
-    {"promotion race: the king chases both pawns (Reti)", "7K/8/k1P5/7p/8/8/8/8 w - - 0 1", 8, "h8g7", 0, -50,
+    // The passed-pawn race terms make both pawns look unstoppable; the draw
+    // shows from depth 11.
+    {"promotion race: the king chases both pawns (Reti)", "7K/8/k1P5/7p/8/8/8/8 w - - 0 1", 12, "h8g7", 0, -50,
      50},
 };
 

@@ -2,6 +2,8 @@
 
 #include "board/fen.h"
 #include "board/keys.h"
+#include "eval/activity.h"
+#include "eval/material.h"
 #include "eval/pesto.h"
 #include "front/startup.h"
 #include "runtime/settings.h"
@@ -15,6 +17,8 @@ void prepare_engine() {
   done = true;
   generate_zobrist_keys();
   init_pesto_tables();
+  init_square_distance();
+  load_material_stats();
   nn_load_from_memory(&builtin_network_image, nn_image_size);
   network_not_ready = 0;
   allocate_accumulator_stack();

@@ -1,0 +1,271 @@
+// The bitbases over pipes: loading messages in every dialect, and games the
+// engine plays against itself with and without them. The games are played
+// at a fixed depth, so they are the same on every run; each position
+// reached is judged by the bitbases through the engine's own bridge in
+// this process.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "board/attack.h"
+#include "board/board.h"
+#include "book/bitbases.h"
+#include "runtime/settings.h"
+#include "tests/e2e/console_session.h"
+#include "tests/e2e/xboard_session.h"
+#include "tests/support/engine_process.h"
+#include "tests/support/engine_setup.h"
+
+namespace {
+
+std::string bitbase_directory() { return std::string(VELMORA_EGBB_TEST_DIR) + "/"; }
+
+void copy_file(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  std::ofstream out(to, std::ios::binary);
+  out << in.rdbuf();
+}
+
+// Directories to load from: the real one; its files without the library;
+// the files with a library that lacks the probe entry; none at all.
+struct directory_case {
+  const char* what;
+  std::string dir;
+  bool loads;
+  int men;  // -1: no count line
+};
+
+std::vector<directory_case> directory_cases() {
+  const std::string files_only = make_temp_dir() + "/";
+  const std::string incomplete = make_temp_dir() + "/";
+  for (const std::string& d : {files_only, incomplete}) {
+    copy_file(bitbase_directory() + "KQKR.vbb", d + "KQKR.vbb");
+    copy_file(bitbase_directory() + "KQK.vbb", d + "KQK.vbb");
+  }
+  copy_file(VELMORA_INCOMPLETE_EGBB, incomplete + "egbbso64.so");
+  return {{"library and files", bitbase_directory(), true, 4},
+          {"files without the library", files_only, false, 4},
+          {"a library without its probe entry", incomplete, false, 4},
+          {"no such directory", "/no/such/egbb/", false, -1}};
+}
+
+// The lines a dialect prints about the bitbases: the count (when the
+// directory can be listed), then the result.
+std::vector<std::string> expected_lines(const directory_case& c, const std::string& prefix) {
+  std::vector<std::string> lines;
+  if (c.men >= 0) lines.push_back(prefix + "MAX MEN DETECTED = " + std::to_string(c.men));
+  lines.push_back(prefix + (c.loads ? "Bitbases loaded!" : "Bitbases not loaded!"));
+  return lines;
+}
+
+std::vector<std::string> bitbase_lines(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines)
+    if (l.find("MAX MEN DETECTED") != std::string::npos || l.find("Bitbases") != std::string::npos) out.push_back(l);
+  return out;
+}
+
+TEST(BitbaseLoading, EachDialectReportsCountAndResult) {
+  for (const directory_case& c : directory_cases()) {
+    {
+      engine_process e({"hash", "8"}, make_temp_dir());
+      std::vector<std::string> seen;
+      ASSERT_TRUE(uci_start(e));
+      e.send("setoption name EGBB Path value " + c.dir);
+      ASSERT_TRUE(uci_sync(e, &seen));
+      EXPECT_EQ(bitbase_lines(seen), expected_lines(c, "info string ")) << "uci, " << c.what;
+      e.send("quit");
+    }
+    {
+      xboard_session x({"hash", "8", "egbb_path", c.dir});
+      EXPECT_EQ(bitbase_lines(x.startup), expected_lines(c, "# ")) << "xboard, " << c.what;
+      x.send("quit");
+    }
+    const console_transcript t = run_console({}, {"hash", "8", "egbb_path", c.dir});
+    EXPECT_EQ(bitbase_lines(t.startup), expected_lines(c, "")) << "console, " << c.what;
+  }
+}
+
+TEST(BitbaseLoading, XboardPathCommandsLoadOnceAndThenAreIgnored) {
+  const std::string dir = bitbase_directory();
+  for (const std::string& command : {"egtpath scorpio " + dir, "egtpath scorpio=" + dir, "option EGBB_Path=" + dir}) {
+    xboard_session x({"hash", "8"});
+    x.send(command);
+    EXPECT_EQ(x.sync(), std::vector<std::string>({"# MAX MEN DETECTED = 4", "# Bitbases loaded!"})) << command;
+    x.send("egtpath scorpio /no/such/egbb/");
+    x.send("option EGBB_Path=/no/such/egbb/");
+    EXPECT_TRUE(x.sync().empty()) << command;
+    x.send("quit");
+  }
+}
+
+TEST(BitbaseLoading, UciReloadsOnEveryBitbaseOption) {
+  engine_process e({"hash", "8"}, make_temp_dir());
+  ASSERT_TRUE(uci_start(e));
+  std::vector<std::string> seen;
+  ASSERT_TRUE(uci_sync(e, &seen));
+  EXPECT_TRUE(bitbase_lines(seen).empty());  // nothing until an option is set
+  for (const char* option : {"EGBB Path value ", "EGBB Cache Size value 8", "EGBB Load Mode value LOAD_NONE"}) {
+    std::string line = std::string("setoption name ") + option;
+    if (line.back() == ' ') line += bitbase_directory();
+    e.send(line);
+    seen.clear();
+    ASSERT_TRUE(uci_sync(e, &seen));
+    EXPECT_EQ(bitbase_lines(seen),
+              std::vector<std::string>({"info string MAX MEN DETECTED = 4", "info string Bitbases loaded!"}))
+        << option;
+  }
+  e.send("quit");
+}
+
+// The game the engine plays against itself from a position at a fixed
+// depth, over UCI, with the bitbases or without.
+struct game {
+  std::vector<std::string> moves;
+  std::vector<int> values;  // the bitbase answer after each move
+  bool mated = false;
+  std::string first_score;  // "cp N" or "mate N" of the first search's last line
+};
+
+std::string score_of(const std::vector<std::string>& lines) {
+  std::string score;
+  std::smatch m;
+  static const std::regex form(" score ((cp|mate) -?[0-9]+)");
+  for (const std::string& l : lines)
+    if (std::regex_search(l, m, form)) score = m[1];
+  return score;
+}
+
+game play_game(const std::string& fen, int depth, int max_plies, bool with_bitbases) {
+  engine_process e({"hash", "16"}, make_temp_dir());
+  EXPECT_TRUE(uci_start(e));
+  if (with_bitbases) e.send("setoption name EGBB Path value " + bitbase_directory());
+  EXPECT_TRUE(uci_sync(e));
+  setup_fen(fen.c_str());
+  game g;
+  for (int p = 0; p < max_plies; ++p) {
+    std::string position = "position fen " + fen;
+    if (!g.moves.empty()) position += " moves";
+    for (const std::string& m : g.moves) position += " " + m;
+    e.send(position);
+    std::vector<std::string> seen;
+    const std::string best = uci_go(e, "go depth " + std::to_string(depth), &seen);
+    if (p == 0) g.first_score = score_of(seen);
+    const std::vector<std::string> words = split_words(best);
+    EXPECT_GE(words.size(), 2u) << best;
+    if (words.size() < 2 || words[1] == "0000") break;
+    EXPECT_EQ(play(words[1].c_str()), 1) << words[1];
+    g.moves.push_back(words[1]);
+    int v = bitbase_unknown;
+    probe_bitbases(&v);
+    g.values.push_back(v);
+    if (legal_moves().empty()) {
+      g.mated = in_check(side_to_move);
+      break;
+    }
+  }
+  e.send("quit");
+  return g;
+}
+
+class BitbaseGames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifdef __SANITIZE_THREAD__
+    // Under ThreadSanitizer every network evaluation is slowed so much that
+    // these games would take many minutes; they add no threads of their own.
+    GTEST_SKIP() << "the games run in the release and AddressSanitizer builds";
+#endif
+  }
+  static void SetUpTestSuite() {
+    init_engine_for_tests();
+    set_path_setting(bitbase_dir, bitbase_directory().c_str());
+    bitbase_max_men = detect_bitbase_men();
+    bitbases_loaded = load_bitbases(64ll << 20);
+    ASSERT_EQ(bitbases_loaded, 1);
+  }
+  static void TearDownTestSuite() { unload_bitbases(); }
+  // The bitbase answer of a FEN.
+  static int value_of(const std::string& fen) {
+    setup_fen(fen.c_str());
+    int v = bitbase_unknown;
+    probe_bitbases(&v);
+    return v;
+  }
+};
+
+TEST_F(BitbaseGames, WinsAreConvertedWithinTheDistanceToMate) {
+  struct win_case {
+    const char* fen;
+    int depth;
+  };
+  const win_case cases[] = {
+      {"8/8/8/3k4/8/8/8/KBN5 w - - 0 1", 12},  // king, bishop and knight against king
+      {"7k/8/8/8/8/8/8/KBN5 w - - 0 1", 12},
+      {"8/8/8/4k3/8/8/1n6/K6R w - - 0 1", 12},  // king and rook against king and knight
+      {"8/8/8/8/3k4/8/3n4/R3K3 w - - 0 1", 12},
+  };
+  for (const win_case& c : cases) {
+    const int v = value_of(c.fen);
+    ASSERT_GT(v, 0) << c.fen;
+    const int mate_plies = 9900 - v;
+    const game g = play_game(c.fen, c.depth, 2 * mate_plies + 20, true);
+    EXPECT_TRUE(g.mated) << c.fen << " after " << g.moves.size() << " plies";
+    // The winner's moves: the distance to mate and at most a few more.
+    EXPECT_LE((int)g.moves.size(), mate_plies + 8) << c.fen;
+    for (size_t i = 0; i < g.values.size(); ++i)
+      EXPECT_NE(g.values[i], 0) << c.fen << ": the win slipped to a draw at ply " << i + 1;
+  }
+}
+
+TEST_F(BitbaseGames, DrawnEndingsAreHeld) {
+  const char* const cases[] = {
+      "4k3/8/8/8/8/8/r7/4K2R w - - 0 1",      // rook against rook
+      "8/8/3k4/8/8/3K4/r7/7R b - - 0 1",
+      "8/3k4/8/3p4/3P4/8/3K4/8 w - - 0 1",    // king and pawn each
+      "8/8/4k3/4p3/4P3/4K3/8/8 w - - 0 1",
+      "8/2k5/8/p7/P7/8/2K5/8 w - - 0 1",
+      "8/8/8/1k6/8/1p6/1P6/1K6 w - - 0 1",
+      "8/5k2/8/6p1/8/6P1/5K2/8 b - - 0 1",
+      // White must keep the opposition: at depth 12 the engine still
+      // walks into the loss here (Ke1-f1), at 16 it holds.
+      "8/8/8/4k3/4p3/8/4P3/4K3 w - - 0 1",
+  };
+  for (const char* fen : cases) {
+    ASSERT_EQ(value_of(fen), 0) << fen;
+    const game g = play_game(fen, 16, 30, true);
+    EXPECT_FALSE(g.mated) << fen;
+    for (size_t i = 0; i < g.values.size(); ++i)
+      EXPECT_EQ(g.values[i], 0) << fen << ": " << g.moves[i] << " at ply " << i + 1 << " leaves the draw";
+  }
+}
+
+TEST_F(BitbaseGames, WithoutThemTheEvaluationScores) {
+  // The same positions at the same depth: with the bitbases a win scores
+  // beyond every evaluation (shown as a mate score) and a draw 0; without
+  // them both are scored by the evaluation in centipawns.
+  struct score_case {
+    const char* fen;
+    bool with_bitbases;
+    std::regex expected;
+  };
+  const score_case cases[] = {
+      {"8/8/8/3k4/8/8/8/KBN5 w - - 0 1", true, std::regex("mate [0-9]+")},
+      {"8/8/8/3k4/8/8/8/KBN5 w - - 0 1", false, std::regex("cp [1-9][0-9]{1,3}")},
+      {"8/8/8/4k3/8/8/1n6/K6R w - - 0 1", true, std::regex("mate [0-9]+")},
+      {"8/8/8/4k3/8/8/1n6/K6R w - - 0 1", false, std::regex("cp [0-9]{1,3}")},
+      {"4k3/8/8/8/8/8/r7/4K2R w - - 0 1", true, std::regex("cp 0")},
+      {"8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", true, std::regex("cp 0")},  // a drawn pawn ending
+      {"8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", false, std::regex("cp [1-9][0-9]*")},
+  };
+  for (const score_case& c : cases) {
+    const std::string score = play_game(c.fen, 12, 1, c.with_bitbases).first_score;
+    EXPECT_TRUE(std::regex_match(score, c.expected)) << c.fen << (c.with_bitbases ? " with" : " without") << ": " << score;
+  }
+}
+
+}  // namespace
