@@ -122,11 +122,7 @@ static void reset_search_state() {
   node_count = 0;
   iteration_depth = 1;
   std::memset(pv_table, 0, sizeof pv_table);
-  for (auto& row : history_scores)
-    for (int& h : row) h /= 8;
-  max_history = 0;
-  std::memset(mate_killer, 0, sizeof mate_killer);
-  std::memset(killer_moves, 0, sizeof killer_moves);
+  age_ordering_state();
   fail_high_count = fail_low_count = 0;
   root_moves_left = 0;
   current_root_move = no_move;

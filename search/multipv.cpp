@@ -189,11 +189,7 @@ void multipv_iterate() {
   // The quiescence search polls with the node search's rhythm.
   node_check_mask = 0xFFF;
   std::memset(pv_table, 0, sizeof pv_table);
-  for (auto& row : history_scores)
-    for (int& h : row) h /= 8;
-  max_history = 0;
-  std::memset(mate_killer, 0, sizeof mate_killer);
-  std::memset(killer_moves, 0, sizeof killer_moves);
+  age_ordering_state();
   lazy_error_sum = 0;
   lazy_error_count = 1;
   multipv_result_count = 0;

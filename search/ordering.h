@@ -9,3 +9,7 @@ extern int max_history;
 extern int continuation_history[6][64][6][64];
 extern packed_move pv_table[256][256];
 extern int pv_length[256];
+
+// At the start of every search: the history divided by 8 with its running
+// maximum cleared, and the killers and the mate killer zeroed.
+void age_ordering_state();

@@ -137,7 +137,7 @@ TEST(SearchSignature, BenchNodesNetworkOff) {
 // untrained placeholder generated at build time, so both are recorded.
 TEST(SearchSignature, BenchNodesNetworkOn) {
 #if VELMORA_NETWORK_TRAINED
-  const uint64_t recorded_network = 0xb7d0eabe41a066b2ULL, recorded_nodes = 69561;
+  const uint64_t recorded_network = 0x4083bb98138560a7ULL, recorded_nodes = 66135;
 #else
   const uint64_t recorded_network = 0x7aea17a76ccb62cdULL, recorded_nodes = 445572;
 #endif
