@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <cstdio>
 #include <cstdlib>
@@ -25,8 +26,11 @@ std::string velmora_program() { return std::string(VELMORA_BINARY_DIR) + "/velmo
 
 namespace {
 
-// Every directory handed out is removed when the test program ends.
+// Every directory handed out is removed when the test program ends. Tests
+// that play games on several threads ask for directories at the same time,
+// so the list is kept under a lock.
 struct temp_dir_list {
+  std::mutex lock;
   std::vector<std::string> paths;
   ~temp_dir_list() {
     std::error_code ignored;
@@ -40,6 +44,7 @@ temp_dir_list temp_dirs;
 std::string make_temp_dir() {
   char path[] = "/tmp/velmora_test_XXXXXX";
   if (!mkdtemp(path)) return "/tmp";
+  std::lock_guard<std::mutex> guard(temp_dirs.lock);
   temp_dirs.paths.push_back(path);
   return path;
 }
