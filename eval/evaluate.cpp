@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "eval/activity.h"
 #include "eval/hce.h"
+#include "eval/material.h"
 #include "eval/pesto.h"
 #include "runtime/settings.h"
 #include "nn/accumulator.h"
@@ -82,4 +84,10 @@ void set_use_nnue(int on) {
     allocate_accumulator_stack();
   }
   print_and_log(output_protocol, "%s", "info string VELMORA NN eval will be used\n");
+}
+
+void prepare_evaluation_tables() {
+  init_pesto_tables();
+  load_material_stats();
+  init_square_distance();
 }

@@ -20,3 +20,6 @@ int evaluate_network();
 // The "Use NNUE" switch: the evaluation mode, with the compiled-in network
 // taken up when none is loaded yet, and the dialect's message.
 void set_use_nnue(int on);
+// The evaluation's own tables, before the first evaluation: piece-square
+// tables, material statistics and square distances.
+void prepare_evaluation_tables();

@@ -28,6 +28,7 @@
 #include "front/uci_poll.h"
 #include "front/xboard_poll.h"
 #include "search/polling.h"
+#include "eval/evaluate.h"
 
 static const char banner[] = "Velmora %s Winboard/Uci Chess Engine (Based in Ostrel).\n";
 static const char authorship[] = "by Corvin Mayle & Tobin Hask\n";
@@ -70,9 +71,7 @@ void start_console() {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   print_direct(banner, "8.0");
   print_direct("%s", authorship);
-  load_material_stats();
-  init_pesto_tables();
-  init_square_distance();
+  prepare_evaluation_tables();
   load_network();
   allocate_accumulator_stack();
   size_hash_tables();
@@ -108,9 +107,7 @@ void start_xboard() {
   init_pawn_hash_keys();
   clear_hash_tables();
   print_hash_sizes("# ");
-  init_pesto_tables();
-  load_material_stats();
-  init_square_distance();
+  prepare_evaluation_tables();
   load_network();
   allocate_accumulator_stack();
   if (own_book_enabled)

@@ -13,6 +13,7 @@
 #include "nn/network.h"
 #include "search/tt.h"
 #include "search/position_setup.h"
+#include "eval/evaluate.h"
 
 uint8_t tables_ready;
 uint8_t hash_tables_sized;
@@ -21,9 +22,7 @@ uint8_t bitbase_settings_changed;
 
 void apply_pending_settings() {
   if (!tables_ready) {
-    load_material_stats();
-    init_pesto_tables();
-    init_square_distance();
+    prepare_evaluation_tables();
     load_network();
     allocate_accumulator_stack();
     // The board holds a position from now on, so that a refused "position

@@ -25,15 +25,14 @@
 #include "search/position_setup.h"
 #include "search/strength.h"
 #include "search/tt.h"
+#include "eval/evaluate.h"
 
 void fuzz_start_engine() {
   static bool done = false;
   if (done) return;
   done = true;
   generate_zobrist_keys();
-  load_material_stats();
-  init_pesto_tables();
-  init_square_distance();
+  prepare_evaluation_tables();
   nn_load_from_memory(&builtin_network_image, nn_image_size);
   network_not_ready = 0;
   allocate_accumulator_stack();

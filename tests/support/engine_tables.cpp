@@ -10,15 +10,14 @@
 #include "nn/accumulator.h"
 #include "nn/network.h"
 #include "search/tt.h"
+#include "eval/evaluate.h"
 
 void prepare_engine() {
   static bool done = false;
   if (done) return;
   done = true;
   generate_zobrist_keys();
-  init_pesto_tables();
-  init_square_distance();
-  load_material_stats();
+  prepare_evaluation_tables();
   nn_load_from_memory(&builtin_network_image, nn_image_size);
   network_not_ready = 0;
   allocate_accumulator_stack();

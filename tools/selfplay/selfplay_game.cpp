@@ -115,9 +115,7 @@ void choose_start(const selfplay_settings* s, random_stream* r, selfplay_game* g
 
 int init_selfplay_engine(const char* network_path, int network_on, int hash_mb) {
   generate_zobrist_keys();
-  load_material_stats();
-  init_pesto_tables();
-  init_square_distance();
+  prepare_evaluation_tables();
   if (network_path ? nn_load(network_path) != 0 : nn_load_from_memory(&builtin_network_image, nn_image_size) != 0)
     return -1;
   network_not_ready = 0;
