@@ -84,7 +84,7 @@ void run_bench() {
 void run_test_suite() {
   const int saved_budget = time_budget_ms, saved_depth = max_search_depth;
   time_budget_ms = 10000;
-  max_search_depth = 128;
+  max_search_depth = max_depth;
   search_mode = 1;
   ponder_now = 0;
   for (const char* fen : test_positions) {

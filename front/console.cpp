@@ -13,6 +13,7 @@
 #include "board/see.h"
 #include "book/polyglot.h"
 #include "eval/evaluate.h"
+#include "eval/score.h"
 #include "eval/material.h"
 #include "eval/pawns.h"
 #include "front/bench.h"
@@ -212,13 +213,13 @@ void console_command(const char* line) {
   } else if (!std::strcmp(word, "st")) {
     if (read_command_number(rest, &n)) {
       time_budget_ms = seconds_to_budget(n);
-      max_search_depth = 128;
+      max_search_depth = max_depth;
     } else {
       print_direct("Error (st needs a number of seconds): %s\n", line);
     }
   } else if (!std::strcmp(word, "sd")) {
     if (read_command_number(rest, &n)) {
-      max_search_depth = n > 128 ? 128 : n;
+      max_search_depth = n > max_depth ? max_depth : n;
       time_budget_ms = no_time_limit;
     } else {
       print_direct("Error (sd needs a depth): %s\n", line);
@@ -244,7 +245,7 @@ void console_command(const char* line) {
     list_pieces();
   } else if (!std::strcmp(word, "eval")) {
     compute_material_sums();
-    print_direct("Static Eval = %d cp\n", evaluate(-10000, 10000));
+    print_direct("Static Eval = %d cp\n", evaluate(-mate_score, mate_score));
   } else if (!std::strcmp(word, "imbal")) {
     print_material_stats();
   } else if (!std::strcmp(word, "see")) {

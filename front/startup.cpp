@@ -92,7 +92,7 @@ void start_console() {
   print_direct("\"help\" displays a list of commands.\n\n");
   set_up_position(start_position_fen);
   time_budget_ms = 2000;
-  max_search_depth = 128;
+  max_search_depth = max_depth;
   post_thinking = 1;
 }
 

@@ -233,7 +233,7 @@ void handle_go(char* rest) {
   ++go_commands_taken;
   ponder_now = 0;
   apply_pending_settings();
-  max_search_depth = 128;
+  max_search_depth = max_depth;
   time_budget_ms = no_time_limit;
   if (!position_set) {
     set_start_position();
@@ -251,7 +251,7 @@ void handle_go(char* rest) {
     saved_time_budget_ms = time_budget_ms;
     saved_max_depth = max_search_depth;
     time_budget_ms = no_time_limit;
-    max_search_depth = 128;
+    max_search_depth = max_depth;
     search_mode = 2;
     find_best_move();
     ponder_now = 0;
@@ -376,9 +376,9 @@ void parse_go_parameters(char* rest, go_parameters* out) {
 void set_go_limits(const go_parameters& go, int side) {
   if (go.movetime > 0) {
     time_budget_ms = go.movetime;
-    max_search_depth = 128;
+    max_search_depth = max_depth;
   } else if (go.depth > 0) {
-    max_search_depth = go.depth < 128 ? go.depth : 128;
+    max_search_depth = go.depth < max_depth ? go.depth : max_depth;
     time_budget_ms = no_time_limit;
   } else if (go.wtime > 0 || go.btime > 0) {
     const int own = side == 1 ? go.wtime : go.btime;
@@ -398,7 +398,7 @@ void set_go_limits(const go_parameters& go, int side) {
     if (budget < 1) budget = 1;
     if (budget > no_time_limit) budget = no_time_limit;
     time_budget_ms = (int)budget;
-    max_search_depth = 128;
+    max_search_depth = max_depth;
   }
 }
 

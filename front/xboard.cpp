@@ -56,7 +56,7 @@ void xboard_time_rule(int remaining_cs) {
   if (budget < 1) budget = 1;
   if (budget > no_time_limit) budget = no_time_limit;
   time_budget_ms = (int)budget;
-  max_search_depth = 128;
+  max_search_depth = max_depth;
 }
 
 namespace {
@@ -193,7 +193,7 @@ void hint_search() {
 
 void analyze() {
   time_budget_ms = no_time_limit;
-  max_search_depth = 128;
+  max_search_depth = max_depth;
   close_book();
   search_mode = 3;
   print_and_log(2, "# analyzing\n");
@@ -228,7 +228,7 @@ void engine_move() {
 void ponder() {
   const int saved_budget = time_budget_ms, saved_depth = max_search_depth;
   time_budget_ms = no_time_limit;
-  max_search_depth = 128;
+  max_search_depth = max_depth;
   search_mode = 2;
   rebase_history();
   find_best_move();
@@ -320,11 +320,11 @@ void xboard_command(char* line) {
     // A negative time counts as 0; from 33,555 seconds on it is no limit.
     if (read_command_number(rest, &n)) {
       time_budget_ms = n < 0 ? 0 : n > no_time_limit / 1000 ? no_time_limit : n * 1000;
-      max_search_depth = 128;
+      max_search_depth = max_depth;
     }
   } else if (!std::strcmp(word, "sd")) {
     if (read_command_number(rest, &n)) {
-      max_search_depth = n > 128 ? 128 : n;
+      max_search_depth = n > max_depth ? max_depth : n;
       time_budget_ms = no_time_limit;
     }
   } else if (!std::strcmp(word, "analyze")) {

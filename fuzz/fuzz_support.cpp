@@ -56,7 +56,7 @@ void fuzz_reset(int protocol) {
   stop_search = 0;
   ponder_now = 0;
   time_budget_ms = protocol == 0 ? 2000 : no_time_limit;
-  max_search_depth = 128;
+  max_search_depth = max_depth;
   computer_side = colour_empty;
   pending_command_ready = 0;
   ponder_time_received = 0;

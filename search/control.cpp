@@ -3,9 +3,9 @@
 std::atomic<int> search_mode{0};
 int ponder_now = 0;
 int saved_time_budget_ms = 0;
-int saved_max_depth = 128;
+int saved_max_depth = max_depth;
 int time_budget_ms = no_time_limit;
-int max_search_depth = 128;
+int max_search_depth = max_depth;
 
 uint32_t search_start_ms;
 uint32_t stop_time_ms;

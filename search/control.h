@@ -5,6 +5,9 @@
 #include <cstdint>
 
 constexpr int no_time_limit = 33554432;
+// The deepest iteration a search may reach: the depth limit of a search
+// without one.
+constexpr int max_depth = 128;
 
 // 0 idle, 1 normal, 2 pondering, 3 infinite; the UCI reader thread reads it.
 extern std::atomic<int> search_mode;

@@ -62,8 +62,8 @@ int soft_stop_due(int budget, uint32_t elapsed) {
 
 void rebuild_pv_from_tt(int limit) {
   int kept = 0;
-  packed_move line[256];
-  if (limit > 191) limit = 191;
+  packed_move line[max_ply];
+  if (limit > max_ply - 1) limit = max_ply - 1;
   while (kept < limit) {
     int bound, depth;
     packed_move m;
@@ -91,7 +91,7 @@ void rebuild_pv_from_tt(int limit) {
   ply = 0;
   pv_length[0] = kept;
   for (int i = 0; i < kept; ++i) pv_table[0][i] = line[i];
-  for (int i = kept; i < 192; ++i) pv_table[0][i] = no_move;
+  for (int i = kept; i < max_ply; ++i) pv_table[0][i] = no_move;
 }
 
 void settle_final_line(int limit, packed_move fallback) {
@@ -174,7 +174,7 @@ void find_best_move() {
   // completed it is the first legal move.
   packed_move completed_best = root_moves[0].move;
   int k = 1, fail_highs = 0, half_width = aspiration_window;
-  int alpha = -10000, beta = 10000, score = 0;
+  int alpha = -mate_score, beta = mate_score, score = 0;
   uint32_t last_poll = search_start_ms;
   while (k <= max_search_depth) {
     const uint32_t now = (uint32_t)now_ms();
@@ -189,8 +189,8 @@ void find_best_move() {
     }
     int depth = k;
     if (k < 4) {
-      alpha = -10000;
-      beta = 10000;
+      alpha = -mate_score;
+      beta = mate_score;
     } else {
       depth = k - fail_highs;
       if (depth < 1) depth = 1;
@@ -200,7 +200,7 @@ void find_best_move() {
     const int s = search_root(alpha, beta, depth);
     // A pass stopped before its first root move came back has no score of
     // its own: the last one stays.
-    if (!stop_search || s > -10000) score = s;
+    if (!stop_search || s > -mate_score) score = s;
     if (stop_search) break;
     // The root search's own best move, before the table walk replaces the row.
     const packed_move root_best = pv_table[0][0];
@@ -218,8 +218,8 @@ void find_best_move() {
       }
       half_width += half_width / 2;
       if (half_width >= 901) {
-        alpha = -10000;
-        beta = 10000;
+        alpha = -mate_score;
+        beta = mate_score;
       } else {
         alpha = s - half_width;
         beta = s + half_width;
@@ -261,7 +261,7 @@ void find_best_move() {
 packed_move find_hint_move() {
   const int saved_budget = time_budget_ms, saved_depth = max_search_depth;
   time_budget_ms = 1000;
-  max_search_depth = 128;
+  max_search_depth = max_depth;
   search_mode = 1;
   post_thinking = 0;
   find_best_move();

@@ -32,24 +32,24 @@ namespace {
 
 // Line 1 of the last report, the answer when a later iteration is stopped
 // before it finished a move.
-packed_move reported_line[193];
+packed_move reported_line[max_ply + 1];
 int reported_length;
 
 void record_line(const multipv_result& r) {
   pv_length[0] = r.pv_length;
   for (int i = 0; i < r.pv_length; ++i) pv_table[0][i] = r.pv[i];
-  for (int i = r.pv_length; i < 192; ++i) pv_table[0][i] = no_move;
+  for (int i = r.pv_length; i < max_ply; ++i) pv_table[0][i] = no_move;
 }
 
 void keep_reported_line() {
-  reported_length = pv_length[0] < 192 ? pv_length[0] : 192;
+  reported_length = pv_length[0] < max_ply ? pv_length[0] : max_ply;
   for (int i = 0; i < reported_length; ++i) reported_line[i] = pv_table[0][i];
 }
 
 void restore_reported_line() {
   pv_length[0] = reported_length;
   for (int i = 0; i < reported_length; ++i) pv_table[0][i] = reported_line[i];
-  for (int i = reported_length; i < 192; ++i) pv_table[0][i] = no_move;
+  for (int i = reported_length; i < max_ply; ++i) pv_table[0][i] = no_move;
 }
 
 // The number of legal moves of the root position; first is the first of
@@ -159,14 +159,14 @@ int multipv_root_search(int alpha, int beta, int depth) {
     undo_move();
     if (stop_search) return 0;
 
-    if (v >= -9999 && multipv_result_count < multipv_record_slots) {
+    if (v > -mate_score && multipv_result_count < multipv_record_slots) {
       pv_table[0][0] = m;
       for (int k = 1; k < pv_length[1]; ++k) pv_table[0][k] = pv_table[1][k];
       pv_length[0] = pv_length[1];
       multipv_result& r = multipv_results[multipv_result_count++];
       r.move = m;
       r.score = v;
-      r.pv_length = pv_length[0] < 192 ? pv_length[0] : 192;
+      r.pv_length = pv_length[0] < max_ply ? pv_length[0] : max_ply;
       for (int k = 0; k < r.pv_length; ++k) r.pv[k] = pv_table[0][k];
     }
     if (v > best) {
@@ -206,7 +206,7 @@ void multipv_iterate() {
   reported_line[0] = first_move;
   reported_length = 1;
 
-  int low = -10000, high = 10000;
+  int low = -mate_score, high = mate_score;
   uint32_t last_test = search_start_ms;
   bool finished = false;
   for (int d = 1;; ++d) {
@@ -222,7 +222,7 @@ void multipv_iterate() {
     }
     iteration_depth = d;
     follow_pv = 1;
-    int alpha = d < 7 ? -10000 : low, beta = d < 7 ? 10000 : high;
+    int alpha = d < 7 ? -mate_score : low, beta = d < 7 ? mate_score : high;
     int v = multipv_root_search(alpha, beta, d);
     if (stop_search) break;
     if (d >= 7) {

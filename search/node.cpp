@@ -26,8 +26,8 @@
 #include "search/search.h"
 #include "search/tt.h"
 
-int eval_stack[192];
-int multipv_eval_stack[192];
+int eval_stack[max_ply];
+int multipv_eval_stack[max_ply];
 int multipv_lines_reported = 1;
 
 namespace {
@@ -108,17 +108,17 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
     if (stop_search) return 0;
   } else {
     if (((uint32_t)node_count & (uint32_t)node_check_mask) == 0) poll_input_and_clock();
-    if (stop_search) return ply - 10000;
+    if (stop_search) return mated_in(ply);
   }
 
-  int a = alpha > ply - 10000 ? alpha : ply - 10000;
-  const int b = beta < 10001 - ply ? beta : 10001 - ply;
+  int a = alpha > mated_in(ply) ? alpha : mated_in(ply);
+  const int b = beta < mate_in(ply) + 1 ? beta : mate_in(ply) + 1;
   if (a >= b) return a;
   if (has_repetition()) return 0;
-  if (ply >= max_ply) return evaluate(-10000, 10000);
+  if (ply >= max_ply) return evaluate(-mate_score, mate_score);
   const bool pv = beta - alpha > 1;
 
-  int tt_bound = 0, tt_depth = -128;
+  int tt_bound = 0, tt_depth = tt_no_depth;
   packed_move tt_move = no_move;
   const int tt_score = tt_probe(&tt_bound, depth, &tt_depth, &tt_move);
   if (tt_score != no_score) {
@@ -137,8 +137,8 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
     if (probe) {
       int v;
       if (probe_bitbases(&v)) {
-        if (v >= mate_threshold) v = 10000 - ply;
-        else if (v <= -mate_threshold) v = ply - 10000;
+        if (v >= mate_threshold) v = mate_in(ply);
+        else if (v <= -mate_threshold) v = mated_in(ply);
         return v > 0 ? v - ply : v < 0 ? v + ply : 0;
       }
     }
@@ -152,7 +152,7 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
     compute_material_sums();
     int* const evals = multi ? multipv_eval_stack : eval_stack;
     const int eval =
-        (multi || (use_nn && network_not_ready == 0)) ? evaluate(-10000, 10000) : evaluate_pesto();
+        (multi || (use_nn && network_not_ready == 0)) ? evaluate(-mate_score, mate_score) : evaluate_pesto();
     evals[ply] = eval;
     improving = (ply >= 2 && eval >= evals[ply - 2]) ? 1 : 0;
 
@@ -262,7 +262,7 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
     follow_principal_variation(first, last);
   }
 
-  int best = -10000;
+  int best = -mate_score;
   int bound = bound_upper;
   int n = 0;
   bool any_legal = false;
@@ -388,7 +388,7 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
   }
 
   if (fifty_counter > 99) return 0;
-  if (!any_legal) best = checked ? ply - 10000 : 0;
+  if (!any_legal) best = checked ? mated_in(ply) : 0;
   tt_store(bound, multi ? multipv_age(depth) : search_counter, depth, best, best_move);
   return best;
 }

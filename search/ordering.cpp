@@ -4,8 +4,8 @@
 
 int max_history;
 int continuation_history[6][64][6][64];
-packed_move pv_table[256][256];
-int pv_length[256];
+packed_move pv_table[ply_table_size][ply_table_size];
+int pv_length[ply_table_size];
 
 void age_ordering_state() {
   for (auto& row : history_scores)

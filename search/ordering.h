@@ -7,8 +7,8 @@
 
 extern int max_history;
 extern int continuation_history[6][64][6][64];
-extern packed_move pv_table[256][256];
-extern int pv_length[256];
+extern packed_move pv_table[ply_table_size][ply_table_size];
+extern int pv_length[ply_table_size];
 
 // At the start of every search: the history divided by 8 with its running
 // maximum cleared, and the killers and the mate killer zeroed.

@@ -19,10 +19,10 @@ int quiescence_search(int alpha, int beta, int level) {
   if (((uint32_t)node_count & (uint32_t)node_check_mask) == 0) poll_input_and_clock();
   if (stop_search) return 0;
   pv_length[ply] = ply;
-  int a = alpha > ply - 10000 ? alpha : ply - 10000;
-  const int b = beta < 10001 - ply ? beta : 10001 - ply;
+  int a = alpha > mated_in(ply) ? alpha : mated_in(ply);
+  const int b = beta < mate_in(ply) + 1 ? beta : mate_in(ply) + 1;
   if (a >= b) return a;
-  if (ply >= max_ply) return evaluate(-10000, 10000);
+  if (ply >= max_ply) return evaluate(-mate_score, mate_score);
 
   const bool checked = in_check(side_to_move);
   const int table_depth = (level != 0 && !checked) ? -1 : 0;
@@ -38,7 +38,7 @@ int quiescence_search(int alpha, int beta, int level) {
   int best, delta;
   if (checked) {
     generate_moves();
-    best = ply - 10000;
+    best = mated_in(ply);
     delta = 0;
   } else {
     // The network path of evaluate leaves the material sums alone, and a

@@ -43,7 +43,7 @@ static int root_order_score(packed_move m) {
 
 int search_root(int alpha, int beta, int d) {
   if (ply > seldepth) seldepth = ply;
-  int best = -10000;
+  int best = -mate_score;
   packed_move best_move = no_move;
   int bound = bound_upper;
   if (((uint32_t)node_count & (uint32_t)node_check_mask) == 0) poll_input_and_clock();
@@ -58,7 +58,7 @@ int search_root(int alpha, int beta, int d) {
   for (int j = 0; j < root_move_count; ++j) {
     const packed_move m = root_moves[j].move;
     int score = root_order_score(m);
-    if (root_moves[j].score >= 1 && root_moves[j].score <= 9999) score += 5000 * root_moves[j].score;
+    if (root_moves[j].score >= 1 && root_moves[j].score < mate_score) score += 5000 * root_moves[j].score;
     if (!boosted && tt_move && m == tt_move) {
       score += 20000000;
       boosted = true;
@@ -82,7 +82,7 @@ int search_root(int alpha, int beta, int d) {
 
   int searched = 0;
   for (int j = 0; j < root_move_count; ++j) {
-    int pick = j, pick_score = -10001;
+    int pick = j, pick_score = -no_score;
     for (int k = j; k < root_move_count; ++k)
       if (move_stack[k].score > pick_score) {
         pick_score = move_stack[k].score;

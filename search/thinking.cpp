@@ -5,6 +5,7 @@
 
 #include "board/movegen.h"
 #include "board/movetext.h"
+#include "eval/score.h"
 #include "runtime/output.h"
 #include "runtime/settings.h"
 #include "platform/platform.h"
@@ -15,7 +16,7 @@ void format_uci_score(char* out, size_t size, int score) {
   if (score >= -9000 && score <= 9000)
     std::snprintf(out, size, "cp %d", score * 60 / 100);
   else
-    std::snprintf(out, size, "mate %d", score > 0 ? (10000 - score) / 2 + 1 : (10000 - score) / 2 - 10000);
+    std::snprintf(out, size, "mate %d", score > 0 ? (mate_score - score) / 2 + 1 : (mate_score - score) / 2 - mate_score);
 }
 
 int xboard_shown_score(int score, int pondering) {
@@ -26,7 +27,7 @@ int xboard_shown_score(int score, int pondering) {
 // Appends the principal variation, " %s" per move, stopping at an empty
 // move word (from- and to-square both 0) or when the buffer is full.
 static size_t append_pv(char* out, size_t used, size_t size) {
-  const int length = pv_length[0] < 256 ? pv_length[0] : 256;
+  const int length = pv_length[0] < ply_table_size ? pv_length[0] : ply_table_size;
   for (int i = 0; i < length; ++i) {
     const packed_move m = pv_table[0][i];
     if ((m & 0xffff) == 0) break;

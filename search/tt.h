@@ -21,6 +21,9 @@ struct alignas(64) tt_bucket {
 };
 static_assert(sizeof(tt_bucket) == 128, "tt bucket layout");
 
+// The depth a probe reports when it finds no entry: below every stored depth.
+constexpr int tt_no_depth = -128;
+
 enum tt_bound : int { bound_exact = 1, bound_upper = 2, bound_lower = 3 };
 
 extern tt_bucket* tt;
