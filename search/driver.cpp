@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "search/ordering.h"
 #include "search/polling.h"
+#include "search/search_constants.h"
 #include "search/strength.h"
 #include "search/thinking.h"
 #include "search/tt.h"
@@ -188,7 +189,7 @@ void find_best_move() {
       if (stop_search) break;
     }
     int depth = k;
-    if (k < 4) {
+    if (k < aspiration_start_iteration) {
       alpha = -mate_score;
       beta = mate_score;
     } else {
@@ -204,7 +205,8 @@ void find_best_move() {
     if (stop_search) break;
     // The root search's own best move, before the table walk replaces the row.
     const packed_move root_best = pv_table[0][0];
-    if (k >= 4) rebuild_pv_from_tt((k < 58 ? k : 58) + 6);
+    if (k >= aspiration_start_iteration)
+      rebuild_pv_from_tt((k < line_rebuild_max_iteration ? k : line_rebuild_max_iteration) + line_rebuild_extra);
 
     if (s <= alpha || s >= beta) {
       if (s <= alpha) {
@@ -217,7 +219,7 @@ void find_best_move() {
         print_search_line(k, s, +1);
       }
       half_width += half_width / 2;
-      if (half_width >= 901) {
+      if (half_width >= full_window_width) {
         alpha = -mate_score;
         beta = mate_score;
       } else {
@@ -230,7 +232,7 @@ void find_best_move() {
     if (root_best != no_move) completed_best = root_best;
     // Soft stops read the live limits: a ponderhit changes the budget, the
     // start time and the mode under the running loop.
-    if (k >= 4 && search_mode == 1) {
+    if (k >= soft_stop_iteration && search_mode == 1) {
       if (root_move_count == 1) break;
       if (soft_stop_due(time_budget_ms, (uint32_t)now_ms() - search_start_ms)) break;
     }
@@ -251,7 +253,8 @@ void find_best_move() {
   }
 
   const packed_move before = pv_table[0][0];
-  settle_final_line(k + 6 < 64 ? k + 6 : 64, completed_best);
+  settle_final_line(k + line_rebuild_extra < final_line_limit ? k + line_rebuild_extra : final_line_limit,
+                    completed_best);
   if (pv_table[0][0] != before) print_search_line(k, score, 0);
 
   if (protocol_mode == 2 && weakness > 0 && root_move_count >= 2)

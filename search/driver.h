@@ -22,8 +22,6 @@ extern int root_in_check;
 extern packed_move current_root_move;
 extern int root_moves_left;
 
-constexpr int aspiration_window = 16;
-
 // Runs one search of the current position; the best move and the ponder
 // move are left in pv_table[0][0] and [0][1] (0 when none).
 void find_best_move();

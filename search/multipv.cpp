@@ -21,6 +21,7 @@
 #include "search/ordering.h"
 #include "search/polling.h"
 #include "search/search.h"
+#include "search/search_constants.h"
 #include "search/thinking.h"
 #include "search/tt.h"
 
@@ -222,11 +223,12 @@ void multipv_iterate() {
     }
     iteration_depth = d;
     follow_pv = 1;
-    int alpha = d < 7 ? -mate_score : low, beta = d < 7 ? mate_score : high;
+    int alpha = d < multipv_aspiration_iteration ? -mate_score : low;
+    int beta = d < multipv_aspiration_iteration ? mate_score : high;
     int v = multipv_root_search(alpha, beta, d);
     if (stop_search) break;
-    if (d >= 7) {
-      int low_width = 32, high_width = 32;
+    if (d >= multipv_aspiration_iteration) {
+      int low_width = multipv_aspiration_window, high_width = multipv_aspiration_window;
       for (;;) {
         if (v <= alpha) {
           alpha = v - 2 * low_width;
@@ -244,8 +246,8 @@ void multipv_iterate() {
     }
     report_lines(d);
     const int n = multipv_lines < multipv_result_count ? multipv_lines : multipv_result_count;
-    high = (n > 0 ? multipv_results[0].score : v) + 32;
-    low = (n > 0 ? multipv_results[n - 1].score : v) - 32;
+    high = (n > 0 ? multipv_results[0].score : v) + multipv_aspiration_window;
+    low = (n > 0 ? multipv_results[n - 1].score : v) - multipv_aspiration_window;
   }
   restore_reported_line();
 

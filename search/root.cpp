@@ -15,6 +15,7 @@
 #include "search/ordering.h"
 #include "search/polling.h"
 #include "search/search.h"
+#include "search/search_constants.h"
 #include "search/tt.h"
 
 static int root_order_score(packed_move m) {
@@ -110,7 +111,8 @@ int search_root(int alpha, int beta, int d) {
     int extension = 0;
     const undo_record& now = undo_stack[game_ply - 1];
     if (now.captured != piece_empty && has_previous && previous.captured != piece_empty &&
-        move_to(previous.move) == to && piece_value[now.captured] - piece_value[previous.captured] < 51)
+        move_to(previous.move) == to &&
+        piece_value[now.captured] - piece_value[previous.captured] < recapture_value_gap)
       extension = 1;
     else if (square_piece[to] == piece_pawn && (square_row(to) == 1 || square_row(to) == 6))
       extension = 1;
@@ -122,13 +124,13 @@ int search_root(int alpha, int beta, int d) {
       v = -search_node(-beta, -alpha, d - 1 + extension, 1);
     } else {
       bool done = false;
-      if (searched >= 3 && d >= 2 && !extension && !root_in_check && best >= -9899 && !follow_pv &&
-          score <= 2000000) {
-        int r = number / 10 + d / 5 + 2;
-        if (score > 0) r -= score / 500000;
+      if (searched >= lmr_root_moves && d >= lmr_depth && !extension && !root_in_check && best >= lmr_min_best &&
+          !follow_pv && score <= late_move_score) {
+        int r = number / 10 + d / 5 + lmr_base;
+        if (score > 0) r -= score / lmr_history_unit;
         r = (2 * r) / 3;
         if (r > d) r = d;
-        if (r < 3) r = 2;
+        if (r < 3) r = lmr_min_reduction;
         v = -search_node(-alpha - 1, -alpha, d - r, 1);
         done = stop_search || v <= alpha;
       }
