@@ -14,7 +14,7 @@
 #include "nn/network.h"
 #include "eval/score.h"
 
-int lazy_margin = 300;
+int lazy_margin = initial_lazy_margin;
 uint64_t lazy_error_sum;
 uint64_t lazy_error_count = 1;
 

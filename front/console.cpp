@@ -226,6 +226,7 @@ void console_command(const char* line) {
     }
   } else if (!std::strcmp(word, "new")) {
     set_up_position(start_position_fen);
+    reset_learned_search_state();
   } else if (!std::strcmp(word, "convert")) {
     nn_convert();
   } else if (!std::strcmp(word, "sb")) {

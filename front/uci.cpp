@@ -422,6 +422,7 @@ void uci_command(char* line) {
     position_set = 0;
     book_miss_count = 0;
     clear_hash_tables();
+    reset_learned_search_state();
     search_counter = 0;
     // A new game at a preset draws a new Elo from its range.
     if (strength_mode_random) {

@@ -263,6 +263,7 @@ void xboard_command(char* line) {
     answer_ping(rest, line);
   } else if (!std::strcmp(word, "new")) {
     set_up_position(start_position_fen);
+    reset_learned_search_state();
     computer_side = side_not_to_move;
   } else if (!std::strcmp(word, "force")) {
     computer_side = colour_empty;

@@ -27,8 +27,6 @@
 #include "search/search_constants.h"
 #include "search/tt.h"
 
-int eval_stack[max_ply];
-int multipv_eval_stack[max_ply];
 int multipv_lines_reported = 1;
 
 namespace {

@@ -4,7 +4,6 @@
 #include "board/board.h"
 #include "eval/score.h"
 
-extern int eval_stack[max_ply];
 
 int search_node(int alpha, int beta, int depth, int null_ok);
 
@@ -12,7 +11,6 @@ int search_node(int alpha, int beta, int depth, int null_ok);
 // the MultiPV constants. multipv_lines_reported (1 at start) is the number
 // of lines the MultiPV driver printed in its latest report; it chooses the
 // extensions and reductions.
-extern int multipv_eval_stack[max_ply];
 extern int multipv_lines_reported;
 int multipv_search(int alpha, int beta, int depth, int null_ok);
 int quiescence_search(int alpha, int beta, int level);

@@ -160,8 +160,7 @@ void clear_hash_tables() {
     memset(eval_cache, 0, (size_t)eval_cache_entries * sizeof(eval_cache_entry));
   if (pawn_hash != nullptr)
     memset(pawn_hash, 0, (size_t)pawn_hash_entries * sizeof(pawn_hash_entry));
-  memset(countermove_table, 0, sizeof countermove_table);
-  memset(continuation_history, 0, sizeof continuation_history);
+  clear_move_memory();
 }
 
 void free_hash_tables() {

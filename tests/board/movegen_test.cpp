@@ -38,9 +38,7 @@ class MoveGen : public ::testing::Test {
  protected:
   void SetUp() override {
     init_engine_for_tests();
-    std::memset(killer_moves, 0, sizeof killer_moves);
-    std::memset(mate_killer, 0, sizeof mate_killer);
-    std::memset(countermove_table, 0, sizeof countermove_table);
+    reset_learned_search_state();
   }
 };
 
