@@ -123,8 +123,8 @@ void hint_search() {
   print_direct("searching ...\n");
   const packed_move hint = find_hint_move();
   if (hint != no_move) {
-    format_move_text(hint);
-    print_direct("Hint: %s\n", move_text_buffer);
+    char text[move_text_size];
+    print_direct("Hint: %s\n", format_move_text(hint, text));
   }
 }
 
@@ -151,8 +151,8 @@ void engine_move() {
     computer_side = colour_empty;
     return;
   }
-  format_move_text(pv_table[0][0]);
-  print_direct("Computer's move: %s\n\n", move_text_buffer);
+  char text[move_text_size];
+  print_direct("Computer's move: %s\n\n", format_move_text(pv_table[0][0], text));
   apply_move(pv_table[0][0]);
   report_game_result();
 }

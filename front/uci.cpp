@@ -180,12 +180,10 @@ void print_bestmove(bool infinite) {
     print_direct("bestmove 0000\n");
     return;
   }
-  char best_text[8];
-  format_move_text(best);
-  std::memcpy(best_text, move_text_buffer, sizeof best_text);
+  char best_text[move_text_size], ponder_text[move_text_size];
+  format_move_text(best, best_text);
   if (ponder != no_move && (!infinite || pv_length[0] >= 2)) {
-    format_move_text(ponder);
-    print_direct("bestmove %s ponder %s\n", best_text, move_text_buffer);
+    print_direct("bestmove %s ponder %s\n", best_text, format_move_text(ponder, ponder_text));
   } else {
     print_direct("bestmove %s\n", best_text);
   }

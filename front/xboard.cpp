@@ -186,8 +186,8 @@ void handle_usermove(const char* line) {
 void hint_search() {
   const packed_move hint = find_hint_move();
   if (hint != no_move) {
-    format_move_text(hint);
-    print_and_log(2, "Hint: %s\n", move_text_buffer);
+    char text[move_text_size];
+    print_and_log(2, "Hint: %s\n", format_move_text(hint, text));
   }
 }
 
@@ -217,8 +217,8 @@ void engine_move() {
     computer_side = colour_empty;
     return;
   }
-  format_move_text(best);
-  print_and_log(2, "move %s\n", move_text_buffer);
+  char text[move_text_size];
+  print_and_log(2, "move %s\n", format_move_text(best, text));
   apply_move(best);
   ++game_move_counter;
   report_game_result();

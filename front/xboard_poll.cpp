@@ -107,10 +107,11 @@ void poll_xboard_input() {
   } else if (search_mode == 3) {
     if (!have_line) return;
     if (first_word_is(line, ".")) {
-      format_move_text(current_root_move);
+      char text[move_text_size];
+      format_move_text(current_root_move, text);
       print_direct("stat01: %u %llu %d %d %d %s\n", ((uint32_t)now_ms() - search_start_ms) / 10,
                   (unsigned long long)node_count, iteration_depth, root_moves_left, root_move_count,
-                  move_text_buffer);
+                  text);
     } else if (first_word_is(line, "exit")) {
       stop_search = 1;
     }

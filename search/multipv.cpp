@@ -143,8 +143,8 @@ int multipv_root_search(int alpha, int beta, int depth) {
     const packed_move m = move_stack[i].move;
     if (!apply_move(m)) continue;
     ++node_count;
-    format_move_text(m);
-    print_direct("info depth %d currmove %s currmovenumber %d\n", depth, move_text_buffer, legal + 1);
+    char text[move_text_size];
+    print_direct("info depth %d currmove %s currmovenumber %d\n", depth, format_move_text(m, text), legal + 1);
     std::fflush(stdout);
 
     int v;

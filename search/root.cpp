@@ -102,8 +102,8 @@ int search_root(int alpha, int beta, int d) {
     ++node_count;
     const int number = searched + 1;
     if (protocol_mode == 2 && search_mode == 3) {
-      format_move_text(m);
-      print_direct("info depth %d currmove %s currmovenumber %d\n", d, move_text_buffer, number);
+      char text[move_text_size];
+      print_direct("info depth %d currmove %s currmovenumber %d\n", d, format_move_text(m, text), number);
     }
     root_moves_left = root_move_count - number;
     current_root_move = m;

@@ -287,8 +287,8 @@ void choose_weakened_move(const packed_move* result_moves, const int* result_sco
   }
 
   if (chosen != pv_table[0][0]) {
-    format_move_text(chosen);
-    print_and_log(output_protocol, "info string Skill: plays %s\n", move_text_buffer);
+    char text[move_text_size];
+    print_and_log(output_protocol, "info string Skill: plays %s\n", format_move_text(chosen, text));
   }
   pv_table[0][0] = chosen;
   pv_table[0][1] = no_move;

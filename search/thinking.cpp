@@ -31,8 +31,8 @@ static size_t append_pv(char* out, size_t used, size_t size) {
   for (int i = 0; i < length; ++i) {
     const packed_move m = pv_table[0][i];
     if ((m & 0xffff) == 0) break;
-    format_move_text(m);
-    const int n = std::snprintf(out + used, size > used ? size - used : 0, " %s", move_text_buffer);
+    char text[move_text_size];
+    const int n = std::snprintf(out + used, size > used ? size - used : 0, " %s", format_move_text(m, text));
     if (n < 0 || used + n >= size) return size > 0 ? size - 1 : 0;
     used += n;
   }

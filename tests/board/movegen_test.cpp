@@ -28,8 +28,8 @@ std::vector<listed> list_ply0(bool captures) {
     generate_moves();
   std::vector<listed> out;
   for (int i = ply_move_start[0]; i < ply_move_start[1]; ++i) {
-    format_move_text(move_stack[i].move);
-    out.push_back({move_text_buffer, move_flags(move_stack[i].move), move_stack[i].score});
+    char text[move_text_size];
+    out.push_back({format_move_text(move_stack[i].move, text), move_flags(move_stack[i].move), move_stack[i].score});
   }
   return out;
 }
