@@ -25,6 +25,7 @@
 #include "search/driver.h"
 #include "search/tt.h"
 #include "search/position_setup.h"
+#include "search/table_setup.h"
 #include "front/uci_poll.h"
 #include "front/xboard_poll.h"
 #include "search/polling.h"
@@ -71,12 +72,7 @@ void start_console() {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   print_direct(banner, "8.0");
   print_direct("%s", authorship);
-  prepare_evaluation_tables();
-  load_network();
-  allocate_accumulator_stack();
-  size_hash_tables();
-  allocate_hash_tables();
-  init_pawn_hash_keys();
+  prepare_engine_tables(network_file_or_builtin);
   print_hash_sizes("");
   print_direct(use_nn ? "Velmora use NN eval.\n" : "Velmora use HCE eval.\n");
   if (own_book_enabled) {
@@ -102,14 +98,10 @@ void start_xboard() {
   print_and_log(2, "feature done=0\n");
   print_direct(banner, "8.0");
   print_direct("%s", authorship);
-  size_hash_tables();
-  allocate_hash_tables();
-  init_pawn_hash_keys();
-  clear_hash_tables();
+  // The hash sizes are reported before the network's loading message.
+  prepare_hash_tables();
   print_hash_sizes("# ");
-  prepare_evaluation_tables();
-  load_network();
-  allocate_accumulator_stack();
+  prepare_evaluation_state(network_file_or_builtin);
   if (own_book_enabled)
     open_book();
   else

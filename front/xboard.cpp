@@ -21,6 +21,7 @@
 #include "runtime/settings.h"
 #include "nn/accumulator.h"
 #include "platform/platform.h"
+#include "search/table_setup.h"
 #include "search/driver.h"
 #include "search/ordering.h"
 #include "front/xboard_poll.h"
@@ -100,11 +101,7 @@ void print_features() {
 
 void resize_hash(int size) {
   hash_size_mb = size;
-  size_hash_tables();
-  free_hash_tables();
-  allocate_hash_tables();
-  init_pawn_hash_keys();
-  clear_hash_tables();
+  prepare_hash_tables();
   print_direct("# Table Hash Size %d Mb.\n", hash_size_mb);
   print_direct("# Eval Hash Size %d Mb.\n", eval_cache_mb);
   print_direct("# Pawn Hash Size %d Mb.\n", pawn_hash_mb);

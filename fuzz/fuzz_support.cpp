@@ -24,6 +24,7 @@
 #include "search/polling.h"
 #include "search/position_setup.h"
 #include "search/strength.h"
+#include "search/table_setup.h"
 #include "search/tt.h"
 #include "eval/evaluate.h"
 
@@ -32,15 +33,8 @@ void fuzz_start_engine() {
   if (done) return;
   done = true;
   generate_zobrist_keys();
-  prepare_evaluation_tables();
-  nn_load_from_memory(&builtin_network_image, nn_image_size);
-  network_not_ready = 0;
-  allocate_accumulator_stack();
   hash_size_mb = 8;
-  size_hash_tables();
-  allocate_hash_tables();
-  init_pawn_hash_keys();
-  clear_hash_tables();
+  prepare_engine_tables(network_builtin);
   install_dialect_polls();
   set_up_position(start_position_fen);
 }

@@ -16,6 +16,7 @@
 #include "nn/accumulator.h"
 #include "nn/network.h"
 #include "runtime/settings.h"
+#include "search/table_setup.h"
 #include "search/driver.h"
 #include "search/ordering.h"
 #include "search/position_setup.h"
@@ -115,16 +116,10 @@ void choose_start(const selfplay_settings* s, random_stream* r, selfplay_game* g
 
 int init_selfplay_engine(const char* network_path, int network_on, int hash_mb) {
   generate_zobrist_keys();
-  prepare_evaluation_tables();
-  if (network_path ? nn_load(network_path) != 0 : nn_load_from_memory(&builtin_network_image, nn_image_size) != 0)
-    return -1;
-  network_not_ready = 0;
-  allocate_accumulator_stack();
   hash_size_mb = hash_mb;
-  size_hash_tables();
-  allocate_hash_tables();
-  init_pawn_hash_keys();
-  clear_hash_tables();
+  prepare_engine_tables(network_builtin);
+  // A network file replaces the compiled-in image.
+  if (network_path && nn_load(network_path) != 0) return -1;
   own_book_enabled = 0;
   book_available = 0;
   protocol_mode = 0;
