@@ -143,9 +143,9 @@ void run_perft(int depth) {
 
 void engine_move() {
   rebase_history();
-  search_mode = 1;
+  search_mode = search_normal;
   find_best_move();
-  search_mode = 0;
+  search_mode = search_idle;
   if (pv_table[0][0] == no_move) {
     print_direct("(no legal moves)\n");
     computer_side = colour_empty;
@@ -198,7 +198,7 @@ void console_loop() {
 }
 
 void poll_console_input() {
-  if (search_mode == 1) search_clock_test();
+  if (search_mode == search_normal) search_clock_test();
 }
 
 void console_command(const char* line) {

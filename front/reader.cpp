@@ -90,7 +90,7 @@ int reader_take_line(char* line) {
   const char* command = line;
   while (*command == ' ') ++command;
   const bool is_go = command[0] == 'g' && command[1] == 'o' && (command[2] == '\0' || command[2] == ' ');
-  const bool search_pending = search_mode != 0 || go_lines_queued.load() != go_commands_done.load();
+  const bool search_pending = search_mode != search_idle || go_lines_queued.load() != go_commands_done.load();
   if (!long_word && !strcmp(word, "isready") && search_pending) {
     print_direct("readyok\n");
     return 1;

@@ -143,16 +143,16 @@ void choose_front_end() {
     std::sscanf(line, "%63s", word);
     print_and_log(output_input_echo, "%s\n", word);
     if (!std::strcmp(word, "uci")) {
-      protocol_mode = 2;
+      protocol_mode = protocol_uci;
       uci_loop();
     } else if (!std::strcmp(word, "xboard")) {
-      protocol_mode = 1;
+      protocol_mode = protocol_xboard;
       start_xboard();
       xboard_loop();
       release_resources();
       return;
     } else if (!std::strcmp(word, "console")) {
-      protocol_mode = 0;
+      protocol_mode = protocol_console;
       start_console();
       console_loop();
       release_resources();

@@ -211,7 +211,7 @@ void clear_requests_up_to_now() {
 // "isready" or "stop" the interface sends once it has read the answer is
 // handled as one sent between searches.
 void finish_go() {
-  search_mode = 0;
+  search_mode = search_idle;
   clear_requests_up_to_now();
   go_commands_done.fetch_add(1);
 }
@@ -246,27 +246,26 @@ void handle_go(char* rest) {
   if (!go.infinite) set_go_limits(go, side_to_move);
 
   if (uci_ponder && ponder_now) {
-    saved_time_budget_ms = time_budget_ms;
-    saved_max_depth = max_search_depth;
+    ponder_limits = current_limits;
     time_budget_ms = no_time_limit;
     max_search_depth = max_depth;
-    search_mode = 2;
+    search_mode = search_pondering;
     find_best_move();
     ponder_now = 0;
     // A ponderhit turned the search into a normal one: its move is played.
-    const bool hit = search_mode == 1;
+    const bool hit = search_mode == search_normal;
     finish_go();
     print_bestmove(false);
     if (hit && pv_table[0][0] != no_move) apply_move(pv_table[0][0]);
   } else if (go.infinite) {
     close_book();
-    search_mode = 3;
+    search_mode = search_infinite;
     run_search();
     open_book();
     finish_go();
     print_bestmove(true);
   } else {
-    search_mode = 1;
+    search_mode = search_normal;
     run_search();
     finish_go();
     print_bestmove(false);
@@ -432,7 +431,7 @@ void uci_command(char* line) {
   } else if (!std::strcmp(p, "go")) {
     handle_go(rest);
   } else if (!std::strcmp(p, "stop")) {
-    search_mode = 0;
+    search_mode = search_idle;
     clear_requests_up_to_now();
   } else if (!std::strcmp(p, "setoption")) {
     handle_setoption(rest);

@@ -192,20 +192,20 @@ void analyze() {
   time_budget_ms = no_time_limit;
   max_search_depth = max_depth;
   close_book();
-  search_mode = 3;
+  search_mode = search_infinite;
   print_and_log(2, "# analyzing\n");
   rebase_history();
   find_best_move();
   computer_side = colour_empty;
   open_book();
-  search_mode = 0;
+  search_mode = search_idle;
 }
 
 void engine_move() {
   rebase_history();
-  search_mode = 1;
+  search_mode = search_normal;
   find_best_move();
-  search_mode = 0;
+  search_mode = search_idle;
   // A command read during the think that changes the game ("force",
   // "new", "setboard", "undo", ...) makes the search's move stale.
   if (pending_command_has(game_changing_words)) return;
@@ -223,10 +223,10 @@ void engine_move() {
 }
 
 void ponder() {
-  const int saved_budget = time_budget_ms, saved_depth = max_search_depth;
+  const search_limits saved = current_limits;
   time_budget_ms = no_time_limit;
   max_search_depth = max_depth;
-  search_mode = 2;
+  search_mode = search_pondering;
   rebase_history();
   find_best_move();
   ponder_now = 0;
@@ -234,10 +234,9 @@ void ponder() {
     xboard_time_rule(ponder_time_cs);
     ponder_time_received = 0;
   } else {
-    time_budget_ms = saved_budget;
-    max_search_depth = saved_depth;
+    current_limits = saved;
   }
-  search_mode = 0;
+  search_mode = search_idle;
 }
 
 }  // namespace

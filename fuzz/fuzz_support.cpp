@@ -43,10 +43,10 @@ void fuzz_reset(int protocol) {
   fuzz_start_engine();
   // Set up as UCI does, which keeps the hash tables (clearing them at every
   // input would cost more than most inputs).
-  protocol_mode = 2;
+  protocol_mode = protocol_uci;
   set_up_position(start_position_fen);
   protocol_mode = protocol;
-  search_mode = 0;
+  search_mode = search_idle;
   stop_search = 0;
   ponder_now = 0;
   time_budget_ms = protocol == 0 ? 2000 : no_time_limit;

@@ -27,7 +27,7 @@ packed_move current_root_move;
 int root_moves_left;
 
 void choose_poll_rhythm(int mode, int budget) {
-  if (mode != 1) {
+  if (mode != search_normal) {
     node_check_mask = 0x3FF;
     poll_interval_ms = 3;
   } else if (budget < 51) {
@@ -134,15 +134,15 @@ void find_best_move() {
   search_start_ms = (uint32_t)now_ms();
   choose_poll_rhythm(search_mode, budget);
 
-  if (search_mode == 1 && book_available == 1 && book_miss_count <= 2 && game_ply + history_ply_offset <= 59) {
+  if (search_mode == search_normal && book_available == 1 && book_miss_count <= 2 && game_ply + history_ply_offset <= 59) {
     const packed_move m = probe_book();
     if (m != no_book_move) {
       pv_table[0][0] = m;
       pv_table[0][1] = no_move;
       pv_length[0] = 1;
-      if (protocol_mode == 2)
+      if (protocol_mode == protocol_uci)
         print_and_log(2, "info string Book move.\n");
-      else if (protocol_mode == 1)
+      else if (protocol_mode == protocol_xboard)
         print_and_log(2, "0 0 0 0 (Book move)\n");
       else
         print_direct("Book move.\n");
@@ -153,7 +153,7 @@ void find_best_move() {
 
   stop_search = 0;
   stop_time_ms = compute_stop_time(search_start_ms, budget);
-  if (protocol_mode == 2 && strength_depth_limit > 0 && max_search_depth > strength_depth_limit)
+  if (protocol_mode == protocol_uci && strength_depth_limit > 0 && max_search_depth > strength_depth_limit)
     max_search_depth = strength_depth_limit;
 
   reset_search_state();
@@ -168,7 +168,7 @@ void find_best_move() {
   lazy_error_count = 1;
   search_counter += 1;
   root_in_check = in_check(side_to_move);
-  if (protocol_mode == 0 && post_thinking) print_direct("ply      nodes  score  pv\n");
+  if (protocol_mode == protocol_console && post_thinking) print_direct("ply      nodes  score  pv\n");
 
   // The best move of the last root search that ran to its end, kept in case
   // the final walk of the table finds nothing; before any iteration has
@@ -232,7 +232,7 @@ void find_best_move() {
     if (root_best != no_move) completed_best = root_best;
     // Soft stops read the live limits: a ponderhit changes the budget, the
     // start time and the mode under the running loop.
-    if (k >= soft_stop_iteration && search_mode == 1) {
+    if (k >= soft_stop_iteration && search_mode == search_normal) {
       if (root_move_count == 1) break;
       if (soft_stop_due(time_budget_ms, (uint32_t)now_ms() - search_start_ms)) break;
     }
@@ -244,7 +244,7 @@ void find_best_move() {
     half_width = aspiration_window;
   }
 
-  if (k > max_search_depth && protocol_mode == 2 && !stop_search && (search_mode == 2 || search_mode == 3)) {
+  if (k > max_search_depth && protocol_mode == protocol_uci && !stop_search && (search_mode == search_pondering || search_mode == search_infinite)) {
     const int mode = search_mode;
     while (!stop_search && search_mode == mode) {
       poll_input_and_clock();
@@ -257,20 +257,19 @@ void find_best_move() {
                     completed_best);
   if (pv_table[0][0] != before) print_search_line(k, score, 0);
 
-  if (protocol_mode == 2 && weakness > 0 && root_move_count >= 2)
+  if (protocol_mode == protocol_uci && weakness > 0 && root_move_count >= 2)
     choose_weakened_move(root_result_moves, root_result_scores, root_move_count);
 }
 
 packed_move find_hint_move() {
-  const int saved_budget = time_budget_ms, saved_depth = max_search_depth;
+  const search_limits saved = current_limits;
   time_budget_ms = 1000;
   max_search_depth = max_depth;
-  search_mode = 1;
+  search_mode = search_normal;
   post_thinking = 0;
   find_best_move();
   post_thinking = 1;
-  time_budget_ms = saved_budget;
-  max_search_depth = saved_depth;
-  search_mode = 0;
+  current_limits = saved;
+  search_mode = search_idle;
   return pv_table[0][0];
 }

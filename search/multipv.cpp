@@ -251,7 +251,7 @@ void multipv_iterate() {
   }
   restore_reported_line();
 
-  if (finished && search_mode == 3) {
+  if (finished && search_mode == search_infinite) {
     while (!stop_search) {
       multipv_input_and_clock();
       sleep_one_ms();

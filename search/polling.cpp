@@ -18,10 +18,9 @@ void search_clock_test() {
 }
 
 void ponderhit_setup() {
-  search_mode = 1;
-  const int budget = saved_time_budget_ms;
-  time_budget_ms = budget;
-  max_search_depth = saved_max_depth;
+  search_mode = search_normal;
+  current_limits = ponder_limits;  // the stop time is set below
+  const int budget = time_budget_ms;
   if (strength_depth_limit > 0 && strength_depth_limit < max_search_depth) max_search_depth = strength_depth_limit;
   const uint32_t now = (uint32_t)now_ms();
   search_start_ms = now;
@@ -52,7 +51,7 @@ void ponderhit_setup() {
 
 void poll_input_and_clock() {
   if (stop_search) return;
-  if (search_mode < 1 || search_mode > 3) return;
-  if (protocol_mode < 0 || protocol_mode >= dialect_count) return;
+  if (search_mode < search_normal || search_mode > search_infinite) return;
+  if (protocol_mode < protocol_console || protocol_mode >= dialect_count) return;
   if (dialect_input_poll[protocol_mode]) dialect_input_poll[protocol_mode]();
 }

@@ -101,7 +101,7 @@ int search_root(int alpha, int beta, int d) {
     if (!apply_move(m)) continue;
     ++node_count;
     const int number = searched + 1;
-    if (protocol_mode == 2 && search_mode == 3) {
+    if (protocol_mode == protocol_uci && search_mode == search_infinite) {
       char text[move_text_size];
       print_direct("info depth %d currmove %s currmovenumber %d\n", d, format_move_text(m, text), number);
     }
@@ -147,7 +147,7 @@ int search_root(int alpha, int beta, int d) {
         root_moves[k].score = 0;
         break;
       }
-    if (protocol_mode == 2) {
+    if (protocol_mode == protocol_uci) {
       root_result_moves[j] = m;
       root_result_scores[j] = v;
     }

@@ -51,7 +51,7 @@ int format_search_line(char* out, size_t size, int depth, int score, int bound, 
   auto put = [&](int n) {
     if (n > 0) used = used + n < room ? used + n : room - 1;
   };
-  if (protocol_mode == 2) {
+  if (protocol_mode == protocol_uci) {
     const uint32_t nps = elapsed_ms < 17 ? 0 : (uint32_t)(node_count * 1000 / elapsed_ms);
     char score_text[32];
     format_uci_score(score_text, sizeof score_text, score);
@@ -59,8 +59,8 @@ int format_search_line(char* out, size_t size, int depth, int score, int bound, 
                       seldepth, elapsed_ms, (unsigned long long)node_count, nps, score_text,
                       bound < 0 ? "upperbound pv" : bound > 0 ? "lowerbound pv" : "pv"));
     used = append_pv(out, used, room);
-  } else if (protocol_mode == 1) {
-    put(std::snprintf(out, room, "%d %d %u %llu", depth, xboard_shown_score(score, search_mode == 2),
+  } else if (protocol_mode == protocol_xboard) {
+    put(std::snprintf(out, room, "%d %d %u %llu", depth, xboard_shown_score(score, search_mode == search_pondering),
                       elapsed_ms / 10, (unsigned long long)node_count));
     used = append_pv(out, used, room);
     if (bound != 0 && used + 2 < room) {
@@ -93,7 +93,7 @@ int format_search_line(char* out, size_t size, int depth, int score, int bound, 
 }
 
 void print_search_line(int depth, int score, int bound) {
-  if (!(protocol_mode == 2 || post_thinking) || time_budget_ms < 20) return;
+  if (!(protocol_mode == protocol_uci || post_thinking) || time_budget_ms < 20) return;
   char line[4096];
   const uint32_t elapsed = (uint32_t)now_ms() - search_start_ms;
   const int n = format_search_line(line, sizeof line, depth, score, bound, elapsed);

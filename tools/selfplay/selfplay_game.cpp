@@ -49,14 +49,14 @@ int root_score_of(packed_move m) {
 // A fixed-depth search of the current position, limits set as the bench
 // sets them; the best move, or no_move.
 packed_move search_at_depth(int depth, int* score) {
-  protocol_mode = 0;
+  protocol_mode = protocol_console;
   post_thinking = 0;
   ponder_now = 0;
   time_budget_ms = no_time_limit;
   max_search_depth = depth;
-  search_mode = 1;
+  search_mode = search_normal;
   find_best_move();
-  search_mode = 0;
+  search_mode = search_idle;
   ply = 0;
   *score = root_score_of(pv_table[0][0]);
   return pv_table[0][0];
@@ -122,7 +122,7 @@ int init_selfplay_engine(const char* network_path, int network_on, int hash_mb) 
   if (network_path && nn_load(network_path) != 0) return -1;
   own_book_enabled = 0;
   book_available = 0;
-  protocol_mode = 0;
+  protocol_mode = protocol_console;
   post_thinking = 0;
   set_evaluation_mode(network_on);
   return set_up_position(start_position_fen) ? 0 : -1;
