@@ -20,6 +20,7 @@
 #include "front/uci_settings.h"
 #include "nn/network.h"
 #include "platform/platform.h"
+#include "search/time_plan.h"
 #include "search/driver.h"
 #include "search/multipv.h"
 #include "search/ordering.h"
@@ -378,23 +379,9 @@ void set_go_limits(const go_parameters& go, int side) {
     max_search_depth = go.depth < max_depth ? go.depth : max_depth;
     time_budget_ms = no_time_limit;
   } else if (go.wtime > 0 || go.btime > 0) {
-    const int own = side == 1 ? go.wtime : go.btime;
-    const int increment = side == 1 ? go.winc : go.binc;
-    // In 64 bits: any "movestogo" up to the largest 32-bit value divides.
-    const long long moves = go.movestogo > 0 ? go.movestogo : 20;
-    const long long divisor = moves >= 3 ? moves + 1 : moves + 2;
-    long long budget = (long long)own / divisor + increment;
-    // Never plan more than the clock holds: keep the move overhead and a
-    // margin of a twentieth of the time left (at least 5 ms) in hand.
-    if (own > 0) {
-      long long margin = own / 20;
-      if (margin < 5) margin = 5;
-      const long long cap = (long long)own - move_overhead_ms - margin;
-      if (budget > cap) budget = cap;
-    }
-    if (budget < 1) budget = 1;
-    if (budget > no_time_limit) budget = no_time_limit;
-    time_budget_ms = (int)budget;
+    const int own = side == colour_white ? go.wtime : go.btime;
+    const int increment = side == colour_white ? go.winc : go.binc;
+    time_budget_ms = uci_clock_budget(own, increment, go.movestogo);
     max_search_depth = max_depth;
   }
 }

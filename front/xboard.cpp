@@ -21,6 +21,7 @@
 #include "runtime/settings.h"
 #include "nn/accumulator.h"
 #include "platform/platform.h"
+#include "search/time_plan.h"
 #include "search/table_setup.h"
 #include "search/driver.h"
 #include "search/ordering.h"
@@ -37,26 +38,9 @@ void xboard_reset_time_control() {
 }
 
 void xboard_time_rule(int remaining_cs) {
-  // In 64 bits: any moves-per-control up to the largest 32-bit value works.
-  long long k = 21;
-  if (moves_per_time_control > 0) {
-    const long long per_control = moves_per_time_control;
-    const long long made = (computer_side == 1 ? game_ply + history_ply_offset + 1 : game_ply + history_ply_offset) / 2;
-    const long long left = per_control * (made / per_control + 1) - made;
-    k = left < 3 ? left + 2 : left + 1;
-  }
-  if (k < 1) k = 1;
-  const long long remaining_ms = (long long)remaining_cs * 10;
-  long long budget = remaining_ms / k + increment_ms;
-  // Never plan more than the clock holds: keep the move overhead and a
-  // margin of a twentieth of the time left (at least 5 ms) in hand.
-  long long margin = remaining_ms / 20;
-  if (margin < 5) margin = 5;
-  const long long cap = remaining_ms - move_overhead_ms - margin;
-  if (budget > cap) budget = cap;
-  if (budget < 1) budget = 1;
-  if (budget > no_time_limit) budget = no_time_limit;
-  time_budget_ms = (int)budget;
+  const int game_plies = game_ply + history_ply_offset;
+  const int made = (computer_side == colour_white ? game_plies + 1 : game_plies) / 2;
+  time_budget_ms = xboard_clock_budget(remaining_cs, moves_per_time_control, made, increment_ms);
   max_search_depth = max_depth;
 }
 

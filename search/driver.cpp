@@ -16,6 +16,7 @@
 #include "search/search_constants.h"
 #include "search/strength.h"
 #include "search/thinking.h"
+#include "search/time_plan.h"
 #include "search/tt.h"
 
 root_move root_moves[root_list_size];
@@ -25,41 +26,6 @@ int root_result_scores[root_list_size];
 int root_in_check;
 packed_move current_root_move;
 int root_moves_left;
-
-void choose_poll_rhythm(int mode, int budget) {
-  if (mode != search_normal) {
-    node_check_mask = 0x3FF;
-    poll_interval_ms = 3;
-  } else if (budget < 51) {
-    node_check_mask = 0x7FF;
-    poll_interval_ms = 2;
-  } else if (budget < 201) {
-    node_check_mask = 0xFFF;
-    poll_interval_ms = 5;
-  } else if (budget < 2001) {
-    node_check_mask = 0x3FFF;
-    poll_interval_ms = 15;
-  } else if (budget < 10001) {
-    node_check_mask = 0x7FFF;
-    poll_interval_ms = 30;
-  } else {
-    node_check_mask = 0xFFFF;
-    poll_interval_ms = 45;
-  }
-}
-
-uint32_t compute_stop_time(uint32_t start, int budget) {
-  const int64_t cut = budget < 4 * (int64_t)move_overhead_ms ? budget / 4 : move_overhead_ms;
-  int64_t span = (int64_t)budget - poll_interval_ms - cut;
-  if (span < 1) span = 1;
-  return start + (uint32_t)span;
-}
-
-int soft_stop_due(int budget, uint32_t elapsed) {
-  const int64_t e = elapsed;
-  if (budget <= 100) return e > (4 * (int64_t)budget) / 10;
-  return e > budget / 2;
-}
 
 void rebuild_pv_from_tt(int limit) {
   int kept = 0;

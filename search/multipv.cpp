@@ -23,6 +23,7 @@
 #include "search/search.h"
 #include "search/search_constants.h"
 #include "search/thinking.h"
+#include "search/time_plan.h"
 #include "search/tt.h"
 
 multipv_result multipv_results[multipv_record_slots];
@@ -103,7 +104,7 @@ void sort_multipv_results() {
 
 int multipv_root_search(int alpha, int beta, int depth) {
   if (ply > seldepth) seldepth = ply;
-  if (((uint32_t)node_count & 0xFFF) == 0) multipv_input_and_clock();
+  if (((uint32_t)node_count & multipv_node_check_mask) == 0) multipv_input_and_clock();
   if (stop_search) return 0;
   pv_length[ply] = ply;
   int tt_bound, tt_depth;
@@ -183,12 +184,12 @@ int multipv_root_search(int alpha, int beta, int depth) {
 void multipv_iterate() {
   stop_search = 0;
   search_start_ms = (uint32_t)now_ms();
-  stop_time_ms = search_start_ms + (uint32_t)(time_budget_ms < 2 ? 1 : time_budget_ms);
+  stop_time_ms = multipv_stop_time(search_start_ms, time_budget_ms);
   seldepth = 0;
   node_count = 0;
   iteration_depth = 1;
   // The quiescence search polls with the node search's rhythm.
-  node_check_mask = 0xFFF;
+  node_check_mask = multipv_node_check_mask;
   std::memset(pv_table, 0, sizeof pv_table);
   age_ordering_state();
   lazy_error_sum = 0;
@@ -216,7 +217,7 @@ void multipv_iterate() {
       break;
     }
     const uint32_t now = (uint32_t)now_ms();
-    if ((int32_t)(now - last_test) >= 20) {
+    if ((int32_t)(now - last_test) >= multipv_poll_interval_ms) {
       last_test = now;
       multipv_input_and_clock();
       if (stop_search) break;

@@ -8,6 +8,7 @@
 #include "runtime/settings.h"
 #include "search/control.h"
 #include "search/strength.h"
+#include "search/time_plan.h"
 
 void (*dialect_input_poll[dialect_count])() = {};
 
@@ -24,28 +25,8 @@ void ponderhit_setup() {
   if (strength_depth_limit > 0 && strength_depth_limit < max_search_depth) max_search_depth = strength_depth_limit;
   const uint32_t now = (uint32_t)now_ms();
   search_start_ms = now;
-  int reserve = budget < 101 ? 2 : budget < 501 ? 5 : 10;
-  if (reserve > budget / 3) reserve = budget / 3;
-  int overhead = move_overhead_ms;
-  if (budget < 51 && overhead > 4) overhead = 4;
-  const int cut = overhead + reserve;
-  if (cut < budget)
-    stop_time_ms = now + (uint32_t)(budget - cut);
-  else
-    stop_time_ms = now + (uint32_t)(budget >= 3 ? 2 : budget < 0 ? 0 : budget);
-  if (budget < 101) {
-    node_check_mask = 0x7FF;
-    poll_interval_ms = 2;
-  } else if (budget < 501) {
-    node_check_mask = 0xFFF;
-    poll_interval_ms = 5;
-  } else if (budget < 2001) {
-    node_check_mask = 0x3FFF;
-    poll_interval_ms = 10;
-  } else {
-    node_check_mask = 0x7FFF;
-    poll_interval_ms = 20;
-  }
+  stop_time_ms = ponderhit_stop_time(now, budget);
+  choose_ponderhit_rhythm(budget);
   if (clock_reached((uint32_t)now_ms(), stop_time_ms)) stop_search = 1;
 }
 
