@@ -25,6 +25,7 @@
 #include "search/table_setup.h"
 #include "search/driver.h"
 #include "search/ordering.h"
+#include "front/uci_options.h"
 #include "front/xboard_poll.h"
 #include "search/tt.h"
 #include "search/position_setup.h"
@@ -72,13 +73,20 @@ void print_features() {
                 "feature myname=\"%s\" ping=1 setboard=1 usermove=1 debug=1 sigint=0 sigterm=0 playother=1 "
                 "colors=0 draw=0 reuse=0\n",
                 "Velmora");
-  print_and_log(2, "feature option=\"Hash_Size -spin %d 8 1024\"\n", hash_size_mb);
-  print_and_log(2, "feature option=\"Use_NNUE -check %d\"\n", use_nn ? 1 : 0);
-  print_and_log(2, "feature option=\"OwnBook -check %d\"\n", own_book_enabled ? 1 : 0);
-  print_and_log(2, "feature option=\"Book_File -file %s\"\n", book_path);
-  print_and_log(2, "feature option=\"EGBB_Path -file %s\"\n", bitbase_dir);
-  print_and_log(2, "feature option=\"Move_Overhead -spin %d 0 5000\"\n", move_overhead_ms);
-  print_and_log(2, "feature option=\"Clear_Hash -button\"\n");
+  // The options xboard shares with UCI, by their xboard names, in the UCI
+  // table's order.
+  for (int i = 0; i < uci_option_count; ++i) {
+    const uci_option& o = uci_options[i];
+    if (!o.xboard_name) continue;
+    if (o.type == option_spin)
+      print_and_log(2, "feature option=\"%s -spin %d %d %d\"\n", o.xboard_name, *o.number, o.min, o.max);
+    else if (o.type == option_check)
+      print_and_log(2, "feature option=\"%s -check %d\"\n", o.xboard_name, *o.number ? 1 : 0);
+    else if (o.type == option_string)
+      print_and_log(2, "feature option=\"%s -file %s\"\n", o.xboard_name, o.text);
+    else if (o.type == option_button)
+      print_and_log(2, "feature option=\"%s -button\"\n", o.xboard_name);
+  }
   print_and_log(2, "feature egt=\"scorpio\"\n");
   print_and_log(2, "feature done=1\n");
 }
