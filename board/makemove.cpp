@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "board/attack.h"
+#include "board/invariants.h"
 #include "board/keys.h"
 #include "board/movegen.h"
 #include "board/psqt.h"
@@ -125,8 +126,22 @@ static void undo_move_impl() {
   pop_accumulator();
 }
 
-void undo_move_hce() { undo_move_impl<true>(); }
-void undo_move_nn() { undo_move_impl<false>(); }
+// A build with VELMORA_CHECK_INVARIANTS checks the derived state after
+// every make, refused make and take-back.
+#ifdef VELMORA_CHECK_INVARIANTS
+constexpr bool checked_build = true;
+#else
+constexpr bool checked_build = false;
+#endif
+
+void undo_move_hce() {
+  undo_move_impl<true>();
+  if constexpr (checked_build) check_position_invariants("take-back", true);
+}
+void undo_move_nn() {
+  undo_move_impl<false>();
+  if constexpr (checked_build) check_position_invariants("take-back", false);
+}
 void undo_move() {
   if (use_nn)
     undo_move_nn();
@@ -294,7 +309,12 @@ static int apply_move_impl(packed_move move) {
   return 1;
 }
 
-int apply_move(packed_move move) { return use_nn ? apply_move_impl<false>(move) : apply_move_impl<true>(move); }
+int apply_move(packed_move move) {
+  const bool hce = !use_nn;
+  const int made = hce ? apply_move_impl<true>(move) : apply_move_impl<false>(move);
+  if constexpr (checked_build) check_position_invariants(made ? "make" : "refused make", hce);
+  return made;
+}
 
 // First record a repetition scan may read: the last capture or pawn move,
 // and never a record from before the last set-up.
