@@ -74,9 +74,10 @@ constexpr int futility_depth = 8;
 constexpr int futility_margin_per_depth = 175;
 constexpr int see_pruning_depth = 10;
 
-// ProbCut from probcut_depth: up to probcut_tries captures whose exchange
-// value reaches probcut_margin above beta are searched probcut_reduction
-// plies shallower against that raised beta.
+// ProbCut from probcut_depth against a beta raised by probcut_margin (in
+// the MultiPV search also by depth and less when improving): up to
+// probcut_tries captures whose exchange value can lift the evaluation that
+// far are searched probcut_reduction plies shallower.
 constexpr int probcut_depth = 5;
 constexpr int probcut_margin = 85;
 constexpr int multipv_probcut_margin_per_depth = 3;
@@ -117,7 +118,8 @@ constexpr int lmr_base = 2;
 constexpr int lmr_history_unit = 500000;
 constexpr int lmr_continuation_score = 20001;
 constexpr int lmr_min_reduction = 2;
-// The root reduces from its lmr_root_moves-th move on, by two thirds.
+// The root reduces once lmr_root_moves moves have been searched, and by two
+// thirds.
 constexpr int lmr_root_moves = 3;
 // The MultiPV search reduces a pv move, or one whose history is above
 // multipv_lmr_history_percent of the maximum, by two thirds; it reduces
