@@ -277,19 +277,19 @@ static int apply_move_impl(packed_move move) {
     castle_rook_squares(to, rook_from, rook_to);
     const piece_on_square removed[2] = {{piece_king, s, from}, {piece_rook, s, rook_from}};
     const piece_on_square added[2] = {{piece_king, s, to}, {piece_rook, s, rook_to}};
-    update_accumulator_pieces(removed, 2, added, 2);
+    note_accumulator_change_pieces(removed, 2, added, 2);
   } else if (flags & move_en_passant) {
     const piece_on_square removed[2] = {{piece_pawn, s, from}, {piece_pawn, x, s == colour_white ? to + 8 : to - 8}};
     const piece_on_square added[1] = {{piece_pawn, s, to}};
-    update_accumulator_pieces(removed, 2, added, 1);
+    note_accumulator_change_pieces(removed, 2, added, 1);
   } else if (flags & move_promotion) {
     const piece_on_square removed[2] = {{piece_pawn, s, from}, {captured, x, to}};
     const piece_on_square added[1] = {{promotion, s, to}};
-    update_accumulator_pieces(removed, captured == piece_empty ? 1 : 2, added, 1);
+    note_accumulator_change_pieces(removed, captured == piece_empty ? 1 : 2, added, 1);
   } else {
     const piece_on_square moved = {mover, s, from};
     const piece_on_square target = {captured, captured == piece_empty ? colour_empty : x, to};
-    update_accumulator(&moved, &target);
+    note_accumulator_change(&moved, &target);
   }
   return 1;
 }
@@ -328,10 +328,7 @@ void rebase_history() {
   if (keep > since_setup) keep = since_setup;
   const int first = game_ply - keep;
   std::memmove(&undo_stack[0], &undo_stack[first], sizeof(undo_record) * keep);
-  if (accumulator_stack) {
-    std::memmove(&accumulator_stack[0], &accumulator_stack[since_setup - keep], sizeof(nn_accumulator) * (keep + 1));
-    current_accumulator = accumulator_stack + keep;
-  }
+  if (accumulator_stack) move_accumulator_entries_down(since_setup - keep, keep + 1);
   history_ply_offset += first;
   history_start_ply = 0;
   game_ply = keep;

@@ -65,7 +65,7 @@ namespace {
     if (phase != phase_counter) return ::testing::AssertionFailure() << "phase";
   }
   static nn_accumulator saved;
-  saved = *current_accumulator;
+  saved = *up_to_date_accumulator();
   refresh_accumulator();
   const bool same = std::memcmp(&saved, current_accumulator, sizeof saved) == 0;
   *current_accumulator = saved;

@@ -161,7 +161,7 @@ TEST(MakeMove, LongGameIsRebasedInsideTheStacks) {
   EXPECT_GE(count_repetitions(), 2);  // the kept records still show the cycle
   EXPECT_EQ(current_fen(), "4k3/8/8/8/8/8/8/R3K3 w - - 3000 1501");
   // The accumulator still matches a fresh build.
-  nn_accumulator saved = *current_accumulator;
+  nn_accumulator saved = *up_to_date_accumulator();
   refresh_accumulator();
   EXPECT_EQ(std::memcmp(&saved, current_accumulator, sizeof saved), 0);
   // Take-backs go as far as the kept records and no further.
