@@ -307,6 +307,7 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
       --node_count;
       continue;
     }
+    prefetch_position_entries();
 
     any_legal = true;
     int extension = 0;

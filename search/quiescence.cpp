@@ -68,6 +68,7 @@ int quiescence_search(int alpha, int beta, int level) {
         continue;
     }
     if (!apply_move(m)) continue;
+    prefetch_position_entries();
     ++node_count;
     const int v = -quiescence_search(-b, -a, level - 1);
     undo_move();
