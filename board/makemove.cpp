@@ -294,6 +294,33 @@ static int apply_move_impl(packed_move move) {
   return 1;
 }
 
+uint64_t key_after_move(packed_move move) {
+  const int s = side_to_move, x = side_not_to_move;
+  const int from = move_from(move), to = move_to(move), flags = move_flags(move);
+  const uint64_t (&pk)[2][6][64] = zobrist_keys.piece_keys;
+  const int mover = square_piece[from];
+  if (mover > piece_king) return hash_key;
+  const int arrived = (flags & move_promotion) ? move_promotion_piece(move) : mover;
+  uint64_t key = hash_key ^ zobrist_keys.side_key ^ pk[s][mover][from] ^ pk[s][arrived][to];
+  const int captured = square_piece[to];
+  if (captured <= piece_king) key ^= pk[x][captured][to];
+  if (flags & move_castle) {
+    int rook_from, rook_to;
+    castle_rook_squares(to, rook_from, rook_to);
+    key ^= pk[s][piece_rook][rook_from] ^ pk[s][piece_rook][rook_to];
+  }
+  if (flags & move_en_passant) key ^= pk[x][piece_pawn][s == colour_white ? to + 8 : to - 8];
+  key ^= zobrist_keys.castle_keys[castle_rights] ^ zobrist_keys.castle_keys[castle_rights & castle_mask[to] & castle_mask[from]];
+  if (ep_square >= 0 && ep_capture_possible(ep_square, s)) key ^= zobrist_keys.ep_keys[ep_square];
+  if (flags & move_double_push) {
+    const int file = to & 7;
+    if ((file != 0 && square_piece[to - 1] == piece_pawn && square_colour[to - 1] == x) ||
+        (file != 7 && square_piece[to + 1] == piece_pawn && square_colour[to + 1] == x))
+      key ^= zobrist_keys.ep_keys[s == colour_white ? to + 8 : to - 8];
+  }
+  return key;
+}
+
 int apply_move(packed_move move) { return use_nn ? apply_move_impl<false>(move) : apply_move_impl<true>(move); }
 
 // First record a repetition scan may read: the last capture or pawn move,

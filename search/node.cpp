@@ -274,6 +274,7 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
     const int from = move_from(m), to = move_to(m);
     const int mover = square_piece[from];
     ++node_count;
+    prefetch_position_entries(key_after_move(m));
 
     int see;
     if constexpr (multi) {
@@ -307,7 +308,6 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
       --node_count;
       continue;
     }
-    prefetch_position_entries();
 
     any_legal = true;
     int extension = 0;

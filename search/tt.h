@@ -38,14 +38,13 @@ void clear_hash_tables();
 void free_hash_tables();
 
 // Starts loading the table bucket and the evaluation-cache slot of the
-// position on the board (a move just made), so that the probes of the node
-// below find them in the cache. The slot pair of the evaluation cache shares
-// one line (16-byte entries, slots n and n ^ 1).
-inline void prefetch_position_entries() {
+// position with the given key (the position after the move about to be
+// made), so that the probes of the node below find them in the cache.
+inline void prefetch_position_entries(uint64_t key) {
   if (tt != nullptr) {
-    const tt_bucket* bucket = &tt[((uint32_t)hash_key ^ (uint32_t)(hash_key >> 32)) & (tt_bucket_count - 1)];
+    const tt_bucket* bucket = &tt[((uint32_t)key ^ (uint32_t)(key >> 32)) & (tt_bucket_count - 1)];
     __builtin_prefetch(&bucket->slot[0]);
     __builtin_prefetch(&bucket->slot[4]);
   }
-  if (eval_cache != nullptr) __builtin_prefetch(&eval_cache[eval_cache_slot(hash_key)]);
+  if (eval_cache != nullptr) __builtin_prefetch(&eval_cache[eval_cache_slot(key)]);
 }
