@@ -55,15 +55,21 @@ const char* sum_fault() {
 
 }  // namespace
 
-// The whole current entry is compared: every entry the stack holds is
-// brought up to date by the move that pushes it.
+// Entries are brought up to date only when their position is evaluated:
+// the current entry is compared only when it claims to be up to date, and
+// the check leaves it (sums and state) as it found it, so that a checked
+// build updates the stack as the normal build does.
 const char* accumulator_invariant_fault() {
-  if (current_accumulator == nullptr) return nullptr;
+  nn_accumulator* const entry = current_accumulator;
+  if (entry == nullptr || !accumulator_is_computed(entry)) return nullptr;
   static nn_accumulator saved;
-  saved = *current_accumulator;
+  const int index = accumulator_entry_index(entry);
+  const accumulator_entry_state saved_state = accumulator_state[index];
+  saved = *entry;
   refresh_accumulator();
-  const bool same = std::memcmp(&saved, current_accumulator, sizeof saved) == 0;
-  *current_accumulator = saved;
+  const bool same = std::memcmp(&saved, entry, sizeof saved) == 0;
+  *entry = saved;
+  accumulator_state[index] = saved_state;
   return same ? nullptr : "the accumulator";
 }
 

@@ -12,7 +12,8 @@
 const char* position_invariant_fault(bool check_sums);
 
 // The accumulator part alone: nullptr when the current entry equals a
-// rebuild from the board.
+// rebuild from the board, or does not claim to be up to date (entries are
+// computed only when their position is evaluated).
 const char* accumulator_invariant_fault();
 
 // What the checked build runs after a make or take-back (where: "make",

@@ -292,21 +292,48 @@ static int apply_move_impl(packed_move move) {
     castle_rook_squares(to, rook_from, rook_to);
     const piece_on_square removed[2] = {{piece_king, s, from}, {piece_rook, s, rook_from}};
     const piece_on_square added[2] = {{piece_king, s, to}, {piece_rook, s, rook_to}};
-    update_accumulator_pieces(removed, 2, added, 2);
+    note_accumulator_change_pieces(removed, 2, added, 2);
   } else if (flags & move_en_passant) {
     const piece_on_square removed[2] = {{piece_pawn, s, from}, {piece_pawn, x, s == colour_white ? to + 8 : to - 8}};
     const piece_on_square added[1] = {{piece_pawn, s, to}};
-    update_accumulator_pieces(removed, 2, added, 1);
+    note_accumulator_change_pieces(removed, 2, added, 1);
   } else if (flags & move_promotion) {
     const piece_on_square removed[2] = {{piece_pawn, s, from}, {captured, x, to}};
     const piece_on_square added[1] = {{promotion, s, to}};
-    update_accumulator_pieces(removed, captured == piece_empty ? 1 : 2, added, 1);
+    note_accumulator_change_pieces(removed, captured == piece_empty ? 1 : 2, added, 1);
   } else {
     const piece_on_square moved = {mover, s, from};
     const piece_on_square target = {captured, captured == piece_empty ? colour_empty : x, to};
-    update_accumulator(&moved, &target);
+    note_accumulator_change(&moved, &target);
   }
   return 1;
+}
+
+uint64_t key_after_move(packed_move move) {
+  const int s = side_to_move, x = side_not_to_move;
+  const int from = move_from(move), to = move_to(move), flags = move_flags(move);
+  const uint64_t (&pk)[2][6][64] = zobrist_keys.piece_keys;
+  const int mover = square_piece[from];
+  if (mover > piece_king) return hash_key;
+  const int arrived = (flags & move_promotion) ? move_promotion_piece(move) : mover;
+  uint64_t key = hash_key ^ zobrist_keys.side_key ^ pk[s][mover][from] ^ pk[s][arrived][to];
+  const int captured = square_piece[to];
+  if (captured <= piece_king) key ^= pk[x][captured][to];
+  if (flags & move_castle) {
+    int rook_from, rook_to;
+    castle_rook_squares(to, rook_from, rook_to);
+    key ^= pk[s][piece_rook][rook_from] ^ pk[s][piece_rook][rook_to];
+  }
+  if (flags & move_en_passant) key ^= pk[x][piece_pawn][s == colour_white ? to + 8 : to - 8];
+  key ^= zobrist_keys.castle_keys[castle_rights] ^ zobrist_keys.castle_keys[castle_rights & castle_mask[to] & castle_mask[from]];
+  if (ep_square >= 0 && ep_capture_possible(ep_square, s)) key ^= zobrist_keys.ep_keys[ep_square];
+  if (flags & move_double_push) {
+    const int file = to & 7;
+    if ((file != 0 && square_piece[to - 1] == piece_pawn && square_colour[to - 1] == x) ||
+        (file != 7 && square_piece[to + 1] == piece_pawn && square_colour[to + 1] == x))
+      key ^= zobrist_keys.ep_keys[s == colour_white ? to + 8 : to - 8];
+  }
+  return key;
 }
 
 int apply_move(packed_move move) {
@@ -348,10 +375,7 @@ void rebase_history() {
   if (keep > since_setup) keep = since_setup;
   const int first = game_ply - keep;
   std::memmove(&undo_stack[0], &undo_stack[first], sizeof(undo_record) * keep);
-  if (accumulator_stack) {
-    std::memmove(&accumulator_stack[0], &accumulator_stack[since_setup - keep], sizeof(nn_accumulator) * (keep + 1));
-    current_accumulator = accumulator_stack + keep;
-  }
+  if (accumulator_stack) move_accumulator_entries_down(since_setup - keep, keep + 1);
   history_ply_offset += first;
   history_start_ply = 0;
   game_ply = keep;

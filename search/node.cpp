@@ -315,6 +315,7 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
     const int from = move_from(m), to = move_to(m);
     const int mover = square_piece[from];
     ++node_count;
+    prefetch_position_entries(key_after_move(m));
 
     // Step 13. Late-move and exchange pruning of late moves, unless a
     // threat was found.

@@ -77,6 +77,7 @@ int quiescence_search(int alpha, int beta, int level) {
           static_exchange_eval(side_to_move, move_to(m), move_from(m), 1) < 0)
         continue;
     }
+    prefetch_position_entries(key_after_move(m));
     if (!apply_move(m)) continue;
     ++node_count;
     const int v = -quiescence_search(-b, -a, level - 1);

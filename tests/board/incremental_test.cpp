@@ -22,6 +22,9 @@
 namespace {
 
 ::testing::AssertionResult derived_state_matches(bool hce) {
+  // The current entry is brought up to date first, as an evaluation would:
+  // the check then compares it with a rebuild.
+  up_to_date_accumulator();
   if (const char* fault = position_invariant_fault(hce)) return ::testing::AssertionFailure() << fault;
   return ::testing::AssertionSuccess();
 }
@@ -98,6 +101,7 @@ TEST(Incremental, InvariantCheckNamesTheBrokenValue) {
   init_engine_for_tests();
   use_nn = 0;
   setup_fen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+  up_to_date_accumulator();
   ASSERT_EQ(position_invariant_fault(true), nullptr);
   struct corruption {
     const char* fault;
