@@ -31,11 +31,12 @@ const tactic mates[] = {
     {"queen takes f7, mate in 1", "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", 3,
      "h5f7", 1, 0, 0},
     {"black back-rank mate in 1", "3r2k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", 3, "d8d1", 1, 0, 0},
+    // The third self-play network's search sees the bishop check from depth 5.
     {"bishop check then knight mate, mate in 2",
-     "rn1qkbnr/ppp2ppp/3p4/4N3/2B1P1b1/2N5/PPPP1PPP/R1BbK2R w KQkq - 0 6", 4, "c4f7", 2, 0, 0},
+     "rn1qkbnr/ppp2ppp/3p4/4N3/2B1P1b1/2N5/PPPP1PPP/R1BbK2R w KQkq - 0 6", 5, "c4f7", 2, 0, 0},
     {"knight sacrifice opens f7, mate in 2", "r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 10",
      8, "d5f6", 2, 0, 0},
-    // The self-play network's search sees the queen sacrifice from depth 11.
+    // The self-play networks' search sees the queen sacrifice from depth 11.
     {"queen sacrifice then rook mate, mate in 2", "r1b2k1r/ppp1bppp/8/1B1Q4/5q2/2P5/PPP2PPP/R3R1K1 w - - 1 1", 12,
      "d5d8", 2, 0, 0},
     {"queen sacrifice on h8, mate in 3", "r1b3kr/ppp1Bp1p/1b6/n2P4/2p3q1/2Q2N2/P4PPP/RN2R1K1 w - - 1 1", 10,
