@@ -19,6 +19,7 @@
 #include "runtime/settings.h"
 #include "front/uci_settings.h"
 #include "nn/network.h"
+#include "platform/build.h"
 #include "platform/platform.h"
 #include "search/driver.h"
 #include "search/multipv.h"
@@ -48,10 +49,12 @@ void print_options() {
   print_and_log(2, "option name MultiPV type spin default 1 min 1 max 64\n");
   print_and_log(2, "option name OwnBook type check default %s\n", check(own_book_enabled));
   print_and_log(2, "option name Book File type string default %s\n", book_path);
-  print_and_log(2, "option name EGBB Path type string default %s\n", bitbase_dir);
-  print_and_log(2, "option name EGBB Cache Size type spin default %d min 4 max 1024\n", bitbase_cache_mb);
-  print_and_log(2, "option name EGBB Load Mode type combo default LOAD_4MEN var LOAD_NONE var LOAD_4MEN var "
-                   "SMART_LOAD var LOAD_5MEN\n");
+  if (build_has_uci_bitbases) {
+    print_and_log(2, "option name EGBB Path type string default %s\n", bitbase_dir);
+    print_and_log(2, "option name EGBB Cache Size type spin default %d min 4 max 1024\n", bitbase_cache_mb);
+    print_and_log(2, "option name EGBB Load Mode type combo default LOAD_4MEN var LOAD_NONE var LOAD_4MEN var "
+                     "SMART_LOAD var LOAD_5MEN\n");
+  }
   print_and_log(2, "option name Move Overhead type spin default %d min 0 max 5000\n", move_overhead_ms);
   print_and_log(2, "option name UCI_LimitStrength type check default %s\n", check(uci_limit_strength));
   print_and_log(2, "option name UCI_Elo type spin default %d min 750 max 3200\n", uci_elo);
@@ -290,6 +293,8 @@ void handle_setoption(char* rest) {
   }
   *value = '\0';
   value += 7;
+  // Builds without bitbase options treat their names as unknown.
+  if (!build_has_uci_bitbases && !strncasecmp(name, "EGBB ", 5)) return;
   if (!strcasecmp(name, "Hash")) {
     // Clamped to 8..1024 when the tables are sized.
     hash_size_mb = clamped_int_or_zero(value, INT_MIN, INT_MAX);
@@ -437,6 +442,10 @@ void uci_command(char* line) {
     clear_requests_up_to_now();
   } else if (!std::strcmp(p, "setoption")) {
     handle_setoption(rest);
+  } else if (!build_has_reader_thread && !std::strcmp(p, "quit")) {
+    // Without a reader thread "quit" between searches comes here.
+    print_and_log(2, "info Bye\n");
+    exit_after_output(0);
   }
 }
 

@@ -1,0 +1,8 @@
+// File operations whose form differs between the systems.
+#pragma once
+
+// Moves the file from onto to, replacing a file that is already there (a
+// plain rename does not replace one on Windows). 1 on success.
+int replace_file(const char* from, const char* to);
+// The working directory into out; 0 when it cannot be told or does not fit.
+int working_directory(char* out, int size);
