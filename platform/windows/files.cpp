@@ -11,3 +11,7 @@ int working_directory(char* out, int size) {
   if (size <= 0 || _getcwd(out, size) == nullptr) return 0;
   return 1;
 }
+
+int seek_file(FILE* file, int64_t offset, int whence) { return _fseeki64(file, offset, whence); }
+
+int64_t tell_file(FILE* file) { return _ftelli64(file); }

@@ -22,7 +22,14 @@
 #define VELMORA_BINARY_DIR "."
 #endif
 
-std::string velmora_program() { return std::string(VELMORA_BINARY_DIR) + "/velmora"; }
+// VELMORA_PROGRAM in the environment names another program to drive, so
+// that the same tests run a Windows or Android build (through the launcher
+// script its build writes, velmora-wine or velmora-qemu).
+std::string velmora_program() {
+  const char* other = std::getenv("VELMORA_PROGRAM");
+  if (other != nullptr && *other) return other;
+  return std::string(VELMORA_BINARY_DIR) + "/velmora";
+}
 
 namespace {
 

@@ -56,7 +56,8 @@ class engine_process {
 // 1 when text holds a sanitizer's report.
 bool has_sanitizer_report(const std::string& text);
 
-// Path of the velmora program of this build.
+// Path of the velmora program of this build, or of the one named by
+// VELMORA_PROGRAM in the environment.
 std::string velmora_program();
 // A fresh empty directory under /tmp for one test, removed when the test
 // program ends.
