@@ -39,6 +39,13 @@ if(WIN32)
   # native build (VELMORA_WINDOWS_NN_HOST).
   add_executable(nn_api_host nn/api_host.c)
   target_include_directories(nn_api_host PRIVATE "${CMAKE_SOURCE_DIR}")
+  # Based below the program's preferred address, so that the program loads
+  # there: wine does not relocate a program it loads as a library.
+  target_link_options(nn_api_host PRIVATE -Wl,--image-base=0x10000000)
+  # A library with the load entry only, for the bitbase tests of a native
+  # build (VELMORA_EGBB_INCOMPLETE).
+  add_library(incomplete_egbb MODULE support/incomplete_egbb.c)
+  set_target_properties(incomplete_egbb PROPERTIES PREFIX "")
   find_program(VELMORA_OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump)
   add_test(NAME windows_exports COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${VELMORA_OBJDUMP}
     -DPROGRAM=$<TARGET_FILE:velmora> -P "${CMAKE_CURRENT_SOURCE_DIR}/cross/check_exports.cmake")

@@ -22,7 +22,37 @@
 
 #if defined(_WIN32)
 #include <windows.h>
-static void* open_library(const char* path) { return (void*)LoadLibraryA(path); }
+/* Windows binds the imports of a program loaded as a library; wine leaves
+ * them unbound (each slot still holds its name's address). Here they are
+ * bound the way the loader does it when the first slot is found unbound. */
+static int bind_imports(HMODULE module) {
+  unsigned char* base = (unsigned char*)module;
+  const IMAGE_NT_HEADERS* nt = (const IMAGE_NT_HEADERS*)(base + ((const IMAGE_DOS_HEADER*)base)->e_lfanew);
+  const IMAGE_DATA_DIRECTORY* dir = &nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  if (dir->Size == 0) return 1;
+  for (const IMAGE_IMPORT_DESCRIPTOR* d = (const IMAGE_IMPORT_DESCRIPTOR*)(base + dir->VirtualAddress); d->Name; ++d) {
+    HMODULE dll = LoadLibraryA((const char*)(base + d->Name));
+    if (dll == NULL) return 0;
+    const IMAGE_THUNK_DATA* names = (const IMAGE_THUNK_DATA*)(base + (d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk));
+    IMAGE_THUNK_DATA* slots = (IMAGE_THUNK_DATA*)(base + d->FirstThunk);
+    for (; names->u1.AddressOfData; ++names, ++slots) {
+      if (slots->u1.Function != names->u1.AddressOfData) return 1; /* bound by the loader */
+      FARPROC f = IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)
+                      ? GetProcAddress(dll, (LPCSTR)IMAGE_ORDINAL(names->u1.Ordinal))
+                      : GetProcAddress(dll, (const char*)((const IMAGE_IMPORT_BY_NAME*)(base + names->u1.AddressOfData))->Name);
+      if (f == NULL) return 0;
+      DWORD old;
+      VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old);
+      slots->u1.Function = (ULONGLONG)f;
+      VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
+    }
+  }
+  return 1;
+}
+static void* open_library(const char* path) {
+  HMODULE module = LoadLibraryA(path);
+  return module && bind_imports(module) ? (void*)module : NULL;
+}
 static void* entry(void* library, const char* name) { return (void*)GetProcAddress((HMODULE)library, name); }
 static void close_library(void* library) { FreeLibrary((HMODULE)library); }
 static const char* load_error(void) { return "LoadLibraryA failed"; }

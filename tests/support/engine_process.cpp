@@ -48,6 +48,22 @@ temp_dir_list temp_dirs;
 
 }  // namespace
 
+std::string text_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream raw;
+  raw << in.rdbuf();
+  std::string text = raw.str();
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
+  return text;
+}
+
+std::vector<std::string> text_file_lines(const std::string& path) {
+  std::istringstream in(text_file(path));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 std::string make_temp_dir() {
   char path[] = "/tmp/velmora_test_XXXXXX";
   if (!mkdtemp(path)) return "/tmp";
