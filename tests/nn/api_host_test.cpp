@@ -23,6 +23,7 @@
 #include "nn/accumulator.h"
 #include "nn/forward.h"
 #include "nn/network.h"
+#include "tests/support/engine_process.h"
 #include "tests/support/engine_setup.h"
 
 namespace {
@@ -441,10 +442,8 @@ void expect_host_agrees(const std::string& host, const std::string& library) {
                               output + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-  std::ifstream in(output);
-  std::string line;
   std::vector<std::string> lines;
-  while (std::getline(in, line))
+  for (const std::string& line : text_file_lines(output))
     if (line.rfind("info ", 0) != 0) lines.push_back(line);  // the loader's own message
   ASSERT_EQ(lines.size(), 2 + expected.size());
   EXPECT_EQ(lines[0], "unloaded 0 0");
