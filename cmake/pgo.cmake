@@ -30,6 +30,9 @@ add_custom_command(OUTPUT "${VELMORA_PGO_DIR}/profile.stamp"
   USES_TERMINAL)
 add_custom_target(velmora_profile DEPENDS "${VELMORA_PGO_DIR}/profile.stamp")
 
-# Every object of the engine waits for the profile.
+# Every object of the engine waits for the profile. Functions the
+# instrumented build inlined early have no profile of their own (nor need
+# one), hence no warning for them.
 add_dependencies(velmora_core velmora_profile)
-target_compile_options(velmora_core PRIVATE "-fprofile-use=${VELMORA_PGO_DIR}/use" -fprofile-correction)
+target_compile_options(velmora_core PRIVATE "-fprofile-use=${VELMORA_PGO_DIR}/use" -fprofile-correction
+  -Wno-missing-profile)
