@@ -81,7 +81,9 @@ class ForwardPassTest : public testing::Test {
   static int evaluate_all_forms(const nn_accumulator& acc, int side, const std::string& what) {
     const int expected = reference_forward(acc, side);
     for (const form& f : forms) {
-      if (f.evaluate) EXPECT_EQ(f.evaluate(&acc, side), expected) << f.name << ", " << what;
+      if (f.evaluate) {
+        EXPECT_EQ(f.evaluate(&acc, side), expected) << f.name << ", " << what;
+      }
     }
     return expected;
   }
