@@ -52,10 +52,18 @@ bool is_go_line(const char* line) {
 // Without a reader thread the loop reads standard input itself, a line at
 // a time in the loop's buffer (a longer line comes in pieces); the end of
 // input ends the process.
+// "quit" between searches is answered here, by the reader thread's rule for
+// the first word, with "info Bye".
 void read_line_without_reader(char* line) {
   if (read_input_line(line, input_line_size) <= 0) exit_after_output(0);
   cut_line_ends(line);
   if (is_go_line(line)) go_lines_queued.fetch_add(1);
+  char word[16];
+  if (first_word(line, word, sizeof word) && !strcmp(word, "quit")) {
+    print_and_log(output_input_echo, "%s\n", line);
+    print_and_log(output_protocol, "info Bye\n");
+    exit_after_output(0);
+  }
 }
 
 void reader_thread_body() {

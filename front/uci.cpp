@@ -442,10 +442,6 @@ void uci_command(char* line) {
     clear_requests_up_to_now();
   } else if (!std::strcmp(p, "setoption")) {
     handle_setoption(rest);
-  } else if (!build_has_reader_thread && !std::strcmp(p, "quit")) {
-    // Without a reader thread "quit" between searches comes here.
-    print_and_log(2, "info Bye\n");
-    exit_after_output(0);
   }
 }
 
