@@ -82,7 +82,7 @@ void probe_benchmark(benchmark::State& state, std::vector<const char*> names, in
 
 void bridge_benchmark(benchmark::State& state) {
   prepare_engine();
-  protocol_mode = 2;
+  protocol_mode = protocol_uci;
   set_path_setting(bitbase_dir, VELMORA_EGBB_BENCH_DIR "/");
   bitbase_load_mode = 1;
   bitbases_loaded = load_bitbases(32ll << 20);
@@ -93,7 +93,7 @@ void bridge_benchmark(benchmark::State& state) {
     benchmark::DoNotOptimize(score);
   }
   unload_bitbases();
-  protocol_mode = 0;
+  protocol_mode = protocol_console;
 }
 
 }  // namespace

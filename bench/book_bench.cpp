@@ -42,7 +42,7 @@ const char* book_file() {
 
 void probe_benchmark(benchmark::State& state, const char* fen, bool in_book) {
   prepare_engine();
-  protocol_mode = 2;  // no candidate table
+  protocol_mode = protocol_uci;  // no candidate table
   set_path_setting(book_path, book_file());
   open_book();
   set_position_from_fen(fen);

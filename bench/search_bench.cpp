@@ -18,20 +18,20 @@ namespace {
 void search_benchmark(benchmark::State& state, int network, int depth) {
   prepare_engine();
   set_evaluation_mode(network);
-  protocol_mode = 0;
+  protocol_mode = protocol_console;
   post_thinking = 0;
   uint64_t nodes = 0;
   for (auto _ : state) {
     for (const char* fen : bench_positions) {
       set_up_position(fen);
-      search_mode = 1;
+      search_mode = search_normal;
       time_budget_ms = no_time_limit;
       max_search_depth = depth;
       find_best_move();
       nodes += node_count;
     }
   }
-  search_mode = 0;
+  search_mode = search_idle;
   state.counters["nodes"] = benchmark::Counter((double)nodes, benchmark::Counter::kAvgIterations);
   state.counters["nodes_per_second"] = benchmark::Counter((double)nodes, benchmark::Counter::kIsRate);
   set_evaluation_mode(1);

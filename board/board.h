@@ -15,6 +15,9 @@ constexpr int free_slot = 99;
 constexpr int list_slots = 10;
 constexpr int undo_stack_size = 1024;
 constexpr int max_ply = 192;  // deepest search ply
+// The length of the tables indexed by search ply (lines, killers): max_ply
+// and room for the plies a node looks beyond its own.
+constexpr int ply_table_size = 256;
 
 inline int mirror_square(int s) { return s ^ 56; }
 inline int flip_square(int s) { return s ^ 56; }

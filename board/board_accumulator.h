@@ -14,6 +14,15 @@ inline void pop_accumulator() {
 inline void update_accumulator(const piece_on_square* moved, const piece_on_square* target) {
   if (!derive_accumulator_move(moved, target)) refresh_accumulator();
 }
+// The forms the moves use: the change is recorded on the new entry and
+// applied only when the position is evaluated.
+inline void note_accumulator_change(const piece_on_square* moved, const piece_on_square* target) {
+  if (!note_accumulator_move(moved, target)) refresh_accumulator();
+}
+inline void note_accumulator_change_pieces(const piece_on_square* removed, int removed_count,
+                                           const piece_on_square* added, int added_count) {
+  if (!note_accumulator_pieces(removed, removed_count, added, added_count)) refresh_accumulator();
+}
 inline void update_accumulator_pieces(const piece_on_square* removed, int removed_count,
                                       const piece_on_square* added, int added_count) {
   if (!derive_accumulator_pieces(removed, removed_count, added, added_count)) refresh_accumulator();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "board/attack.h"
+#include "board/invariants.h"
 #include "board/keys.h"
 #include "board/movegen.h"
 #include "board/psqt.h"
@@ -125,8 +126,22 @@ static void undo_move_impl() {
   pop_accumulator();
 }
 
-void undo_move_hce() { undo_move_impl<true>(); }
-void undo_move_nn() { undo_move_impl<false>(); }
+// A build with VELMORA_CHECK_INVARIANTS checks the derived state after
+// every make, refused make and take-back.
+#ifdef VELMORA_CHECK_INVARIANTS
+constexpr bool checked_build = true;
+#else
+constexpr bool checked_build = false;
+#endif
+
+void undo_move_hce() {
+  undo_move_impl<true>();
+  if constexpr (checked_build) check_position_invariants("take-back", true);
+}
+void undo_move_nn() {
+  undo_move_impl<false>();
+  if constexpr (checked_build) check_position_invariants("take-back", false);
+}
 void undo_move() {
   if (use_nn)
     undo_move_nn();
@@ -277,24 +292,56 @@ static int apply_move_impl(packed_move move) {
     castle_rook_squares(to, rook_from, rook_to);
     const piece_on_square removed[2] = {{piece_king, s, from}, {piece_rook, s, rook_from}};
     const piece_on_square added[2] = {{piece_king, s, to}, {piece_rook, s, rook_to}};
-    update_accumulator_pieces(removed, 2, added, 2);
+    note_accumulator_change_pieces(removed, 2, added, 2);
   } else if (flags & move_en_passant) {
     const piece_on_square removed[2] = {{piece_pawn, s, from}, {piece_pawn, x, s == colour_white ? to + 8 : to - 8}};
     const piece_on_square added[1] = {{piece_pawn, s, to}};
-    update_accumulator_pieces(removed, 2, added, 1);
+    note_accumulator_change_pieces(removed, 2, added, 1);
   } else if (flags & move_promotion) {
     const piece_on_square removed[2] = {{piece_pawn, s, from}, {captured, x, to}};
     const piece_on_square added[1] = {{promotion, s, to}};
-    update_accumulator_pieces(removed, captured == piece_empty ? 1 : 2, added, 1);
+    note_accumulator_change_pieces(removed, captured == piece_empty ? 1 : 2, added, 1);
   } else {
     const piece_on_square moved = {mover, s, from};
     const piece_on_square target = {captured, captured == piece_empty ? colour_empty : x, to};
-    update_accumulator(&moved, &target);
+    note_accumulator_change(&moved, &target);
   }
   return 1;
 }
 
-int apply_move(packed_move move) { return use_nn ? apply_move_impl<false>(move) : apply_move_impl<true>(move); }
+uint64_t key_after_move(packed_move move) {
+  const int s = side_to_move, x = side_not_to_move;
+  const int from = move_from(move), to = move_to(move), flags = move_flags(move);
+  const uint64_t (&pk)[2][6][64] = zobrist_keys.piece_keys;
+  const int mover = square_piece[from];
+  if (mover > piece_king) return hash_key;
+  const int arrived = (flags & move_promotion) ? move_promotion_piece(move) : mover;
+  uint64_t key = hash_key ^ zobrist_keys.side_key ^ pk[s][mover][from] ^ pk[s][arrived][to];
+  const int captured = square_piece[to];
+  if (captured <= piece_king) key ^= pk[x][captured][to];
+  if (flags & move_castle) {
+    int rook_from, rook_to;
+    castle_rook_squares(to, rook_from, rook_to);
+    key ^= pk[s][piece_rook][rook_from] ^ pk[s][piece_rook][rook_to];
+  }
+  if (flags & move_en_passant) key ^= pk[x][piece_pawn][s == colour_white ? to + 8 : to - 8];
+  key ^= zobrist_keys.castle_keys[castle_rights] ^ zobrist_keys.castle_keys[castle_rights & castle_mask[to] & castle_mask[from]];
+  if (ep_square >= 0 && ep_capture_possible(ep_square, s)) key ^= zobrist_keys.ep_keys[ep_square];
+  if (flags & move_double_push) {
+    const int file = to & 7;
+    if ((file != 0 && square_piece[to - 1] == piece_pawn && square_colour[to - 1] == x) ||
+        (file != 7 && square_piece[to + 1] == piece_pawn && square_colour[to + 1] == x))
+      key ^= zobrist_keys.ep_keys[s == colour_white ? to + 8 : to - 8];
+  }
+  return key;
+}
+
+int apply_move(packed_move move) {
+  const bool hce = !use_nn;
+  const int made = hce ? apply_move_impl<true>(move) : apply_move_impl<false>(move);
+  if constexpr (checked_build) check_position_invariants(made ? "make" : "refused make", hce);
+  return made;
+}
 
 // First record a repetition scan may read: the last capture or pawn move,
 // and never a record from before the last set-up.
@@ -328,10 +375,7 @@ void rebase_history() {
   if (keep > since_setup) keep = since_setup;
   const int first = game_ply - keep;
   std::memmove(&undo_stack[0], &undo_stack[first], sizeof(undo_record) * keep);
-  if (accumulator_stack) {
-    std::memmove(&accumulator_stack[0], &accumulator_stack[since_setup - keep], sizeof(nn_accumulator) * (keep + 1));
-    current_accumulator = accumulator_stack + keep;
-  }
+  if (accumulator_stack) move_accumulator_entries_down(since_setup - keep, keep + 1);
   history_ply_offset += first;
   history_start_ply = 0;
   game_ply = keep;

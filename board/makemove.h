@@ -7,6 +7,10 @@
 extern const int castle_mask[64];
 
 int apply_move(packed_move move);
+// The key the position will have after a pseudo-legal move of the side to
+// move (the key apply_move gives it), without making the move: the search
+// starts loading the table entries of the next position with it.
+uint64_t key_after_move(packed_move move);
 void undo_move_hce();
 void undo_move_nn();
 void undo_move();

@@ -6,5 +6,5 @@
 
 extern int history_scores[64][64];
 extern packed_move countermove_table[6][64];
-extern packed_move killer_moves[2][256];
-extern packed_move mate_killer[256];
+extern packed_move killer_moves[2][ply_table_size];
+extern packed_move mate_killer[ply_table_size];

@@ -6,19 +6,18 @@
 #include "board/movegen.h"
 #include "runtime/settings.h"
 
-char move_text_buffer[8];
-
-void format_move_text(packed_move move) {
+char* format_move_text(packed_move move, char out[move_text_size]) {
   const int from = move_from(move), to = move_to(move);
   // Bytes outside 0..63 (no move, corrupted words) still give printable text.
   const int ff = from & 7, fr = 8 - ((from >> 3) & 7), tf = to & 7, tr = 8 - ((to >> 3) & 7);
   if (move_flags(move) & move_promotion) {
     const int p = move_promotion_piece(move);
     const char letter = p == 1 ? 'n' : p == 2 ? 'b' : p == 3 ? 'r' : 'q';
-    std::snprintf(move_text_buffer, sizeof move_text_buffer, "%c%d%c%d%c", 'a' + ff, fr, 'a' + tf, tr, letter);
+    std::snprintf(out, move_text_size, "%c%d%c%d%c", 'a' + ff, fr, 'a' + tf, tr, letter);
   } else {
-    std::snprintf(move_text_buffer, sizeof move_text_buffer, "%c%d%c%d", 'a' + ff, fr, 'a' + tf, tr);
+    std::snprintf(out, move_text_size, "%c%d%c%d", 'a' + ff, fr, 'a' + tf, tr);
   }
+  return out;
 }
 
 int parse_move_text(const char* text) {

@@ -3,8 +3,9 @@
 #include <cstdint>
 #include "board/board.h"
 
-extern char move_text_buffer[8];
-
-void format_move_text(packed_move move);
+// The coordinate text of a move ("e2e4", "e7e8q"): written into the
+// caller's buffer of move_text_size characters, which it returns.
+constexpr int move_text_size = 8;
+char* format_move_text(packed_move move, char out[move_text_size]);
 int parse_move_text(const char* text);
 uint64_t perft_nodes(int depth);

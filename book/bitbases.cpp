@@ -44,7 +44,7 @@ int not_loaded() {
 int detect_bitbase_men() {
   int most = 0;
   if (!list_directory(bitbase_dir, count_men, &most)) return 0;
-  if (protocol_mode == 0)
+  if (protocol_mode == protocol_console)
     print_direct("MAX MEN DETECTED = %d\n", most);
   else
     print_message("MAX MEN DETECTED = %d\n", most);
@@ -101,7 +101,7 @@ int load_bitbases(long long cache_bytes) {
     bitbase_probe_entry = nullptr;
     return not_loaded();
   }
-  if (protocol_mode != 2) bitbase_load_mode = 1;
+  if (protocol_mode != protocol_uci) bitbase_load_mode = 1;
   // The library takes the size as an int: larger settings are held to its range.
   const int bytes = cache_bytes > INT_MAX ? INT_MAX : cache_bytes < 0 ? 0 : (int)cache_bytes;
   load(bitbase_dir, bytes, bitbase_load_mode);

@@ -155,12 +155,12 @@ packed_move probe_book() {
     return no_book_move;
   }
   if (count > book_candidate_limit) {
-    if (protocol_mode != 2)
+    if (protocol_mode != protocol_uci)
       print_and_log(2, "# Too many moves in this position (max=%d)\n", book_candidate_limit);
     return no_book_move;
   }
   const double r = (std::rand() % 10000) * 0.01;
-  if (protocol_mode != 2) {
+  if (protocol_mode != protocol_uci) {
     int sum = 0;
     for (int i = 0; i < count; ++i) sum += list[i].weight;
     print_candidates(key, r, list, count, sum);

@@ -15,7 +15,7 @@
 #include "platform/build.h"
 #include "eval/score.h"
 
-int lazy_margin = 300;
+int lazy_margin = initial_lazy_margin;
 uint64_t lazy_error_sum;
 uint64_t lazy_error_count = 1;
 
@@ -69,7 +69,7 @@ void set_evaluation_mode(int network_on) {
   if (eval_cache) std::memset(static_cast<void*>(eval_cache), 0, sizeof(eval_cache_entry) * eval_cache_entries);
 }
 
-int evaluate_network() { return nn_forward_pass(current_accumulator, side_not_to_move); }
+int evaluate_network() { return nn_forward_pass(up_to_date_accumulator(), side_not_to_move); }
 
 void set_use_nnue(int on) {
   if (!on) {

@@ -5,6 +5,9 @@
 #include "eval/eval_cache.h"
 #include "eval/material_sums.h"
 
+// The lazy evaluation's margin, learned from the errors of its estimates
+// (their sum and count): it starts at initial_lazy_margin.
+constexpr int initial_lazy_margin = 300;
 extern int lazy_margin;
 extern uint64_t lazy_error_sum;
 extern uint64_t lazy_error_count;

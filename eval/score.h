@@ -1,12 +1,26 @@
 // Score units shared by the evaluation and the search: internal units, with
-// mate in the current line at 10000 - ply and the marker values of table
-// probes and of the bitbase library.
+// mate in the current line at mate_score - ply and the marker values of
+// table probes and of the bitbase library.
 #pragma once
 
 constexpr int mate_score = 10000;
+// The no-value marker: a table probe that found nothing, and one below
+// (as -no_score) every score a search can return.
 constexpr int no_score = 10001;
+// Scores from mate_threshold up are mates (and from -mate_threshold down
+// mated), within the deepest search.
 constexpr int mate_threshold = 9901;
 // The largest static evaluation: scores beyond it are shown and handled as
 // mate scores, which a static score must never be taken for (a board of
 // promoted queens can add up to more).
 constexpr int max_static_score = 8999;
+// Scores from -non_mate_low_bound to non_mate_high_bound are far enough
+// from a mate for the pruning rules.
+constexpr int non_mate_low_bound = 9807;
+constexpr int non_mate_high_bound = 9679;
+
+// The score of giving mate at ply (the side to move mates) and of being
+// mated at ply.
+inline int mate_in(int ply) { return mate_score - ply; }
+inline int mated_in(int ply) { return ply - mate_score; }
+inline bool non_mate(int x) { return x >= -non_mate_low_bound && x <= non_mate_high_bound; }

@@ -49,10 +49,10 @@ const char* const test_positions[25] = {
 };
 
 void run_bench() {
-  const int saved_budget = time_budget_ms, saved_depth = max_search_depth;
+  const search_limits saved = current_limits;
   time_budget_ms = no_time_limit;
   max_search_depth = 20;
-  search_mode = 1;
+  search_mode = search_normal;
   ponder_now = 0;
   print_direct("=== BENCH START ===\n\n");
   uint32_t total_time = 0;
@@ -76,16 +76,15 @@ void run_bench() {
   print_direct("Total nodes: %llu\n", (unsigned long long)total_nodes);
   print_direct("Total NPS: %llu\n\n",
                (unsigned long long)(total_time ? total_nodes * 1000 / total_time : 0));
-  search_mode = 0;
-  time_budget_ms = saved_budget;
-  max_search_depth = saved_depth;
+  search_mode = search_idle;
+  current_limits = saved;
 }
 
 void run_test_suite() {
-  const int saved_budget = time_budget_ms, saved_depth = max_search_depth;
+  const search_limits saved = current_limits;
   time_budget_ms = 10000;
-  max_search_depth = 128;
-  search_mode = 1;
+  max_search_depth = max_depth;
+  search_mode = search_normal;
   ponder_now = 0;
   for (const char* fen : test_positions) {
     set_up_position(fen);
@@ -93,9 +92,8 @@ void run_test_suite() {
     find_best_move();
     print_direct("\n");
   }
-  search_mode = 0;
-  time_budget_ms = saved_budget;
-  max_search_depth = saved_depth;
+  search_mode = search_idle;
+  current_limits = saved;
 }
 
 void report_game_result() {

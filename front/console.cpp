@@ -13,6 +13,7 @@
 #include "board/see.h"
 #include "book/polyglot.h"
 #include "eval/evaluate.h"
+#include "eval/score.h"
 #include "eval/material.h"
 #include "eval/pawns.h"
 #include "front/bench.h"
@@ -123,8 +124,8 @@ void hint_search() {
   print_direct("searching ...\n");
   const packed_move hint = find_hint_move();
   if (hint != no_move) {
-    format_move_text(hint);
-    print_direct("Hint: %s\n", move_text_buffer);
+    char text[move_text_size];
+    print_direct("Hint: %s\n", format_move_text(hint, text));
   }
 }
 
@@ -143,16 +144,16 @@ void run_perft(int depth) {
 
 void engine_move() {
   rebase_history();
-  search_mode = 1;
+  search_mode = search_normal;
   find_best_move();
-  search_mode = 0;
+  search_mode = search_idle;
   if (pv_table[0][0] == no_move) {
     print_direct("(no legal moves)\n");
     computer_side = colour_empty;
     return;
   }
-  format_move_text(pv_table[0][0]);
-  print_direct("Computer's move: %s\n\n", move_text_buffer);
+  char text[move_text_size];
+  print_direct("Computer's move: %s\n\n", format_move_text(pv_table[0][0], text));
   apply_move(pv_table[0][0]);
   report_game_result();
 }
@@ -199,7 +200,7 @@ void console_loop() {
 }
 
 void poll_console_input() {
-  if (search_mode == 1) search_clock_test();
+  if (search_mode == search_normal) search_clock_test();
 }
 
 void console_command(const char* line) {
@@ -214,19 +215,20 @@ void console_command(const char* line) {
   } else if (!std::strcmp(word, "st")) {
     if (read_command_number(rest, &n)) {
       time_budget_ms = seconds_to_budget(n);
-      max_search_depth = 128;
+      max_search_depth = max_depth;
     } else {
       print_direct("Error (st needs a number of seconds): %s\n", line);
     }
   } else if (!std::strcmp(word, "sd")) {
     if (read_command_number(rest, &n)) {
-      max_search_depth = n > 128 ? 128 : n;
+      max_search_depth = n > max_depth ? max_depth : n;
       time_budget_ms = no_time_limit;
     } else {
       print_direct("Error (sd needs a depth): %s\n", line);
     }
   } else if (!std::strcmp(word, "new")) {
     set_up_position(start_position_fen);
+    reset_learned_search_state();
   } else if (!std::strcmp(word, "convert")) {
     nn_convert();
   } else if (!std::strcmp(word, "sb")) {
@@ -246,7 +248,7 @@ void console_command(const char* line) {
     list_pieces();
   } else if (!std::strcmp(word, "eval")) {
     compute_material_sums();
-    print_direct("Static Eval = %d cp\n", evaluate(-10000, 10000));
+    print_direct("Static Eval = %d cp\n", evaluate(-mate_score, mate_score));
   } else if (!std::strcmp(word, "imbal")) {
     print_material_stats();
   } else if (!std::strcmp(word, "see")) {

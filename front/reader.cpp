@@ -87,7 +87,7 @@ int reader_take_line(char* line) {
   const bool is_stop = !long_word && !strcmp(word, "stop");
   const bool is_ponderhit = !long_word && !strcmp(word, "ponderhit");
   const bool is_go = is_go_line(line);
-  const bool search_pending = search_mode != 0 || go_lines_queued.load() != go_commands_done.load();
+  const bool search_pending = search_mode != search_idle || go_lines_queued.load() != go_commands_done.load();
   if (!long_word && !strcmp(word, "isready") && search_pending) {
     print_direct("readyok\n");
     return 1;

@@ -26,6 +26,7 @@
 #include "search/driver.h"
 #include "search/tt.h"
 #include "search/position_setup.h"
+#include "search/table_setup.h"
 #include "front/uci_poll.h"
 #include "front/xboard_poll.h"
 #include "search/polling.h"
@@ -72,12 +73,7 @@ void start_console() {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   print_direct(banner, "8.0");
   print_direct("%s", authorship);
-  prepare_evaluation_tables();
-  load_network();
-  allocate_accumulator_stack();
-  size_hash_tables();
-  allocate_hash_tables();
-  init_pawn_hash_keys();
+  prepare_engine_tables(network_file_or_builtin);
   print_hash_sizes("");
   print_direct(use_nn ? "Velmora use NN eval.\n" : "Velmora use HCE eval.\n");
   if (own_book_enabled) {
@@ -93,7 +89,7 @@ void start_console() {
   print_direct("\"help\" displays a list of commands.\n\n");
   set_up_position(start_position_fen);
   time_budget_ms = 2000;
-  max_search_depth = 128;
+  max_search_depth = max_depth;
   post_thinking = 1;
 }
 
@@ -103,14 +99,10 @@ void start_xboard() {
   print_and_log(2, "feature done=0\n");
   print_direct(banner, "8.0");
   print_direct("%s", authorship);
-  size_hash_tables();
-  allocate_hash_tables();
-  init_pawn_hash_keys();
-  clear_hash_tables();
+  // The hash sizes are reported before the network's loading message.
+  prepare_hash_tables();
   print_hash_sizes("# ");
-  prepare_evaluation_tables();
-  load_network();
-  allocate_accumulator_stack();
+  prepare_evaluation_state(network_file_or_builtin);
   if (own_book_enabled)
     open_book();
   else
@@ -156,16 +148,16 @@ void choose_front_end() {
     std::sscanf(line, "%63s", word);
     print_and_log(output_input_echo, "%s\n", word);
     if (!std::strcmp(word, "uci")) {
-      protocol_mode = 2;
+      protocol_mode = protocol_uci;
       uci_loop();
     } else if (!std::strcmp(word, "xboard")) {
-      protocol_mode = 1;
+      protocol_mode = protocol_xboard;
       start_xboard();
       xboard_loop();
       release_resources();
       return;
     } else if (!std::strcmp(word, "console")) {
-      protocol_mode = 0;
+      protocol_mode = protocol_console;
       start_console();
       console_loop();
       release_resources();

@@ -17,10 +17,11 @@
 #include "runtime/output.h"
 #include "front/reader.h"
 #include "runtime/settings.h"
+#include "front/uci_options.h"
 #include "front/uci_settings.h"
 #include "nn/network.h"
-#include "platform/build.h"
 #include "platform/platform.h"
+#include "search/time_plan.h"
 #include "search/driver.h"
 #include "search/multipv.h"
 #include "search/ordering.h"
@@ -40,35 +41,9 @@ uint32_t go_commands_taken;  // "go" lines the loop has started on
 bool board_from_start;
 
 void print_options() {
-  auto check = [](int v) { return v ? "true" : "false"; };
   print_and_log(2, "id name Velmora\n");
   print_and_log(2, "id author Corvin Mayle & Tobin Hask\n");
-  print_and_log(2, "option name Hash type spin default %d min 8 max 1024\n", hash_size_mb);
-  print_and_log(2, "option name Use NNUE type check default %s\n", check(use_nn));
-  print_and_log(2, "option name Ponder type check default %s\n", check(uci_ponder));
-  print_and_log(2, "option name MultiPV type spin default 1 min 1 max 64\n");
-  print_and_log(2, "option name OwnBook type check default %s\n", check(own_book_enabled));
-  print_and_log(2, "option name Book File type string default %s\n", book_path);
-  if (build_has_uci_bitbases) {
-    print_and_log(2, "option name EGBB Path type string default %s\n", bitbase_dir);
-    print_and_log(2, "option name EGBB Cache Size type spin default %d min 4 max 1024\n", bitbase_cache_mb);
-    print_and_log(2, "option name EGBB Load Mode type combo default LOAD_4MEN var LOAD_NONE var LOAD_4MEN var "
-                     "SMART_LOAD var LOAD_5MEN\n");
-  }
-  print_and_log(2, "option name Move Overhead type spin default %d min 0 max 5000\n", move_overhead_ms);
-  print_and_log(2, "option name UCI_LimitStrength type check default %s\n", check(uci_limit_strength));
-  print_and_log(2, "option name UCI_Elo type spin default %d min 750 max 3200\n", uci_elo);
-  print_and_log(2, "option name Elo Type type combo default FIDE var CCRL var FIDE\n");
-  print_and_log(2, "option name Strength Mode type combo default Skill Level var Skill Level var Random Easy "
-                   "Level\n");
-  print_and_log(2, "option name Skill Level type spin default %d min 0 max 100\n", skill_level);
-  print_and_log(2, "option name Random Easy Level type combo default Newcomer_750_999 var Random_Move var "
-                   "Newcomer_750_999 var Beginner_1000_1199 var Weak_Player_Club_1200_1399 var "
-                   "Average_Player_Club_1400_1699 var Strong_Player_Club_1700_1999 var Expert_2000_2199 var "
-                   "Candidate_Master_2200_2299 var FIDE_Master_2300_2399 var International_Master_2400_2499 "
-                   "var Grand_Master_2500_2699 var Super_Grand_Master_2700_2799 var Board_Legend_2882\n");
-  print_and_log(2, "option name GUI Ucinewgame Command type check default true\n");
-  print_and_log(2, "option name Clear Hash type button\n");
+  print_uci_options();
   print_and_log(2, "uciok\n");
 }
 
@@ -183,12 +158,10 @@ void print_bestmove(bool infinite) {
     print_direct("bestmove 0000\n");
     return;
   }
-  char best_text[8];
-  format_move_text(best);
-  std::memcpy(best_text, move_text_buffer, sizeof best_text);
+  char best_text[move_text_size], ponder_text[move_text_size];
+  format_move_text(best, best_text);
   if (ponder != no_move && (!infinite || pv_length[0] >= 2)) {
-    format_move_text(ponder);
-    print_direct("bestmove %s ponder %s\n", best_text, move_text_buffer);
+    print_direct("bestmove %s ponder %s\n", best_text, format_move_text(ponder, ponder_text));
   } else {
     print_direct("bestmove %s\n", best_text);
   }
@@ -216,7 +189,7 @@ void clear_requests_up_to_now() {
 // "isready" or "stop" the interface sends once it has read the answer is
 // handled as one sent between searches.
 void finish_go() {
-  search_mode = 0;
+  search_mode = search_idle;
   clear_requests_up_to_now();
   go_commands_done.fetch_add(1);
 }
@@ -236,7 +209,7 @@ void handle_go(char* rest) {
   ++go_commands_taken;
   ponder_now = 0;
   apply_pending_settings();
-  max_search_depth = 128;
+  max_search_depth = max_depth;
   time_budget_ms = no_time_limit;
   if (!position_set) {
     set_start_position();
@@ -251,27 +224,26 @@ void handle_go(char* rest) {
   if (!go.infinite) set_go_limits(go, side_to_move);
 
   if (uci_ponder && ponder_now) {
-    saved_time_budget_ms = time_budget_ms;
-    saved_max_depth = max_search_depth;
+    ponder_limits = current_limits;
     time_budget_ms = no_time_limit;
-    max_search_depth = 128;
-    search_mode = 2;
+    max_search_depth = max_depth;
+    search_mode = search_pondering;
     find_best_move();
     ponder_now = 0;
     // A ponderhit turned the search into a normal one: its move is played.
-    const bool hit = search_mode == 1;
+    const bool hit = search_mode == search_normal;
     finish_go();
     print_bestmove(false);
     if (hit && pv_table[0][0] != no_move) apply_move(pv_table[0][0]);
   } else if (go.infinite) {
     close_book();
-    search_mode = 3;
+    search_mode = search_infinite;
     run_search();
     open_book();
     finish_go();
     print_bestmove(true);
   } else {
-    search_mode = 1;
+    search_mode = search_normal;
     run_search();
     finish_go();
     print_bestmove(false);
@@ -280,84 +252,16 @@ void handle_go(char* rest) {
   ply = 0;
 }
 
-bool check_value(const char* v) { return !std::strcmp(v, "true") || !std::strcmp(v, "TRUE") || !std::strcmp(v, "True"); }
-
 void handle_setoption(char* rest) {
   char* name = std::strstr(rest, "name ");
   if (!name) return;
   name += 5;
   char* value = std::strstr(name, " value ");
-  if (!value) {
-    if (!strcasecmp(name, "Clear Hash")) clear_hash_tables();
-    return;
+  if (value) {
+    *value = '\0';
+    value += 7;
   }
-  *value = '\0';
-  value += 7;
-  // Builds without bitbase options treat their names as unknown.
-  if (!build_has_uci_bitbases && !strncasecmp(name, "EGBB ", 5)) return;
-  if (!strcasecmp(name, "Hash")) {
-    // Clamped to 8..1024 when the tables are sized.
-    hash_size_mb = clamped_int_or_zero(value, INT_MIN, INT_MAX);
-    hash_tables_sized = 0;
-  } else if (!strcasecmp(name, "Clear Hash")) {
-    clear_hash_tables();
-  } else if (!strcasecmp(name, "OwnBook")) {
-    own_book_enabled = check_value(value);
-    book_settings_changed = 1;
-  } else if (!strcasecmp(name, "Book File")) {
-    set_path_setting(book_path, value);
-    book_settings_changed = 1;
-  } else if (!strcasecmp(name, "Use NNUE")) {
-    set_use_nnue(check_value(value) ? 1 : 0);
-  } else if (!strcasecmp(name, "Ponder")) {
-    uci_ponder = check_value(value);
-  } else if (!strcasecmp(name, "MultiPV")) {
-    multipv_setting = clamped_int_or_zero(value, 1, 64);
-  } else if (!strcasecmp(name, "EGBB Path")) {
-    set_path_setting(bitbase_dir, value);
-    bitbase_settings_changed = 1;
-  } else if (!strcasecmp(name, "EGBB Cache Size")) {
-    bitbase_cache_mb = clamped_int_or_zero(value, 4, 1024);
-    bitbase_settings_changed = 1;
-  } else if (!strcasecmp(name, "EGBB Load Mode")) {
-    static const char* modes[] = {"LOAD_NONE", "LOAD_4MEN", "SMART_LOAD", "LOAD_5MEN"};
-    for (int i = 0; i < 4; ++i)
-      if (!strcasecmp(value, modes[i])) bitbase_load_mode = i;
-    bitbase_settings_changed = 1;
-  } else if (!strcasecmp(name, "Move Overhead")) {
-    move_overhead_ms = clamped_int_or_zero(value, 0, 5000);
-  } else if (!strcasecmp(name, "UCI_LimitStrength")) {
-    uci_limit_strength = check_value(value);
-    update_strength_limits();
-  } else if (!strcasecmp(name, "UCI_Elo")) {
-    uci_elo = clamped_int_or_zero(value, 750, 3200);
-    update_strength_limits();
-  } else if (!strcasecmp(name, "Elo Type")) {
-    // A value that is neither of the two leaves the setting as it was.
-    if (!strcasecmp(value, "FIDE") || !strcasecmp(value, "CCRL")) {
-      elo_type_fide = !strcasecmp(value, "FIDE");
-      update_strength_limits();
-    }
-  } else if (!strcasecmp(name, "Strength Mode")) {
-    if (!strcasecmp(value, "Random Easy Level") || !strcasecmp(value, "Skill Level")) {
-      strength_mode_random = !strcasecmp(value, "Random Easy Level");
-      update_strength_limits();
-    }
-  } else if (!strcasecmp(name, "Skill Level")) {
-    skill_level = clamped_int_or_zero(value, 0, 100);
-    update_strength_limits();
-  } else if (!strcasecmp(name, "Random Easy Level")) {
-    // An unknown preset name leaves the preset as it was.
-    for (int i = 0; i < random_easy_level_count; ++i)
-      if (!strcasecmp(value, random_easy_level_names[i])) {
-        random_easy_level = i + 1;
-        level_elo = 0;
-        update_strength_limits();
-        break;
-      }
-  } else if (!strcasecmp(name, "GUI Ucinewgame Command")) {
-    gui_sends_ucinewgame = check_value(value);
-  }
+  set_uci_option(name, value);
 }
 
 }  // namespace
@@ -381,29 +285,15 @@ void parse_go_parameters(char* rest, go_parameters* out) {
 void set_go_limits(const go_parameters& go, int side) {
   if (go.movetime > 0) {
     time_budget_ms = go.movetime;
-    max_search_depth = 128;
+    max_search_depth = max_depth;
   } else if (go.depth > 0) {
-    max_search_depth = go.depth < 128 ? go.depth : 128;
+    max_search_depth = go.depth < max_depth ? go.depth : max_depth;
     time_budget_ms = no_time_limit;
   } else if (go.wtime > 0 || go.btime > 0) {
-    const int own = side == 1 ? go.wtime : go.btime;
-    const int increment = side == 1 ? go.winc : go.binc;
-    // In 64 bits: any "movestogo" up to the largest 32-bit value divides.
-    const long long moves = go.movestogo > 0 ? go.movestogo : 20;
-    const long long divisor = moves >= 3 ? moves + 1 : moves + 2;
-    long long budget = (long long)own / divisor + increment;
-    // Never plan more than the clock holds: keep the move overhead and a
-    // margin of a twentieth of the time left (at least 5 ms) in hand.
-    if (own > 0) {
-      long long margin = own / 20;
-      if (margin < 5) margin = 5;
-      const long long cap = (long long)own - move_overhead_ms - margin;
-      if (budget > cap) budget = cap;
-    }
-    if (budget < 1) budget = 1;
-    if (budget > no_time_limit) budget = no_time_limit;
-    time_budget_ms = (int)budget;
-    max_search_depth = 128;
+    const int own = side == colour_white ? go.wtime : go.btime;
+    const int increment = side == colour_white ? go.winc : go.binc;
+    time_budget_ms = uci_clock_budget(own, increment, go.movestogo);
+    max_search_depth = max_depth;
   }
 }
 
@@ -427,6 +317,7 @@ void uci_command(char* line) {
     position_set = 0;
     book_miss_count = 0;
     clear_hash_tables();
+    reset_learned_search_state();
     search_counter = 0;
     // A new game at a preset draws a new Elo from its range.
     if (strength_mode_random) {
@@ -438,7 +329,7 @@ void uci_command(char* line) {
   } else if (!std::strcmp(p, "go")) {
     handle_go(rest);
   } else if (!std::strcmp(p, "stop")) {
-    search_mode = 0;
+    search_mode = search_idle;
     clear_requests_up_to_now();
   } else if (!std::strcmp(p, "setoption")) {
     handle_setoption(rest);

@@ -13,12 +13,12 @@ void poll_uci_input() {
   if (stop_request) {
     stop_search = 1;
     stop_request = 0;
-    if (search_mode == 2) ponderhit_request = 0;
+    if (search_mode == search_pondering) ponderhit_request = 0;
     return;
   }
-  if (search_mode == 1)
+  if (search_mode == search_normal)
     search_clock_test();
-  else if (search_mode == 2 && ponderhit_request) {
+  else if (search_mode == search_pondering && ponderhit_request) {
     ponderhit_request = 0;
     ponderhit_setup();
   }

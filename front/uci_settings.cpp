@@ -13,6 +13,7 @@
 #include "nn/network.h"
 #include "search/tt.h"
 #include "search/position_setup.h"
+#include "search/table_setup.h"
 #include "eval/evaluate.h"
 
 uint8_t tables_ready;
@@ -22,20 +23,14 @@ uint8_t bitbase_settings_changed;
 
 void apply_pending_settings() {
   if (!tables_ready) {
-    prepare_evaluation_tables();
-    load_network();
-    allocate_accumulator_stack();
+    prepare_evaluation_state(network_file_or_builtin);
     // The board holds a position from now on, so that a refused "position
     // fen" keeps a real one rather than the empty arrays of program start.
     set_up_position(start_position_fen);
     tables_ready = 1;
   }
   if (!hash_tables_sized) {
-    size_hash_tables();
-    free_hash_tables();
-    allocate_hash_tables();
-    init_pawn_hash_keys();
-    clear_hash_tables();
+    prepare_hash_tables();
     print_and_log(output_protocol, "info string Hash resized: TT=%dMB ET=%dMB PT=%dMB\n", hash_size_mb,
                   eval_cache_mb, pawn_hash_mb);
     hash_tables_sized = 1;

@@ -21,8 +21,11 @@
 #include "runtime/settings.h"
 #include "nn/accumulator.h"
 #include "platform/platform.h"
+#include "search/time_plan.h"
+#include "search/table_setup.h"
 #include "search/driver.h"
 #include "search/ordering.h"
+#include "front/uci_options.h"
 #include "front/xboard_poll.h"
 #include "search/tt.h"
 #include "search/position_setup.h"
@@ -36,27 +39,10 @@ void xboard_reset_time_control() {
 }
 
 void xboard_time_rule(int remaining_cs) {
-  // In 64 bits: any moves-per-control up to the largest 32-bit value works.
-  long long k = 21;
-  if (moves_per_time_control > 0) {
-    const long long per_control = moves_per_time_control;
-    const long long made = (computer_side == 1 ? game_ply + history_ply_offset + 1 : game_ply + history_ply_offset) / 2;
-    const long long left = per_control * (made / per_control + 1) - made;
-    k = left < 3 ? left + 2 : left + 1;
-  }
-  if (k < 1) k = 1;
-  const long long remaining_ms = (long long)remaining_cs * 10;
-  long long budget = remaining_ms / k + increment_ms;
-  // Never plan more than the clock holds: keep the move overhead and a
-  // margin of a twentieth of the time left (at least 5 ms) in hand.
-  long long margin = remaining_ms / 20;
-  if (margin < 5) margin = 5;
-  const long long cap = remaining_ms - move_overhead_ms - margin;
-  if (budget > cap) budget = cap;
-  if (budget < 1) budget = 1;
-  if (budget > no_time_limit) budget = no_time_limit;
-  time_budget_ms = (int)budget;
-  max_search_depth = 128;
+  const int game_plies = game_ply + history_ply_offset;
+  const int made = (computer_side == colour_white ? game_plies + 1 : game_plies) / 2;
+  time_budget_ms = xboard_clock_budget(remaining_cs, moves_per_time_control, made, increment_ms);
+  max_search_depth = max_depth;
 }
 
 namespace {
@@ -87,24 +73,27 @@ void print_features() {
                 "feature myname=\"%s\" ping=1 setboard=1 usermove=1 debug=1 sigint=0 sigterm=0 playother=1 "
                 "colors=0 draw=0 reuse=0\n",
                 "Velmora");
-  print_and_log(2, "feature option=\"Hash_Size -spin %d 8 1024\"\n", hash_size_mb);
-  print_and_log(2, "feature option=\"Use_NNUE -check %d\"\n", use_nn ? 1 : 0);
-  print_and_log(2, "feature option=\"OwnBook -check %d\"\n", own_book_enabled ? 1 : 0);
-  print_and_log(2, "feature option=\"Book_File -file %s\"\n", book_path);
-  print_and_log(2, "feature option=\"EGBB_Path -file %s\"\n", bitbase_dir);
-  print_and_log(2, "feature option=\"Move_Overhead -spin %d 0 5000\"\n", move_overhead_ms);
-  print_and_log(2, "feature option=\"Clear_Hash -button\"\n");
+  // The options xboard shares with UCI, by their xboard names, in the UCI
+  // table's order.
+  for (int i = 0; i < uci_option_count; ++i) {
+    const uci_option& o = uci_options[i];
+    if (!o.xboard_name) continue;
+    if (o.type == option_spin)
+      print_and_log(2, "feature option=\"%s -spin %d %d %d\"\n", o.xboard_name, *o.number, o.min, o.max);
+    else if (o.type == option_check)
+      print_and_log(2, "feature option=\"%s -check %d\"\n", o.xboard_name, *o.number ? 1 : 0);
+    else if (o.type == option_string)
+      print_and_log(2, "feature option=\"%s -file %s\"\n", o.xboard_name, o.text);
+    else if (o.type == option_button)
+      print_and_log(2, "feature option=\"%s -button\"\n", o.xboard_name);
+  }
   print_and_log(2, "feature egt=\"scorpio\"\n");
   print_and_log(2, "feature done=1\n");
 }
 
 void resize_hash(int size) {
   hash_size_mb = size;
-  size_hash_tables();
-  free_hash_tables();
-  allocate_hash_tables();
-  init_pawn_hash_keys();
-  clear_hash_tables();
+  prepare_hash_tables();
   print_direct("# Table Hash Size %d Mb.\n", hash_size_mb);
   print_direct("# Eval Hash Size %d Mb.\n", eval_cache_mb);
   print_direct("# Pawn Hash Size %d Mb.\n", pawn_hash_mb);
@@ -186,29 +175,29 @@ void handle_usermove(const char* line) {
 void hint_search() {
   const packed_move hint = find_hint_move();
   if (hint != no_move) {
-    format_move_text(hint);
-    print_and_log(2, "Hint: %s\n", move_text_buffer);
+    char text[move_text_size];
+    print_and_log(2, "Hint: %s\n", format_move_text(hint, text));
   }
 }
 
 void analyze() {
   time_budget_ms = no_time_limit;
-  max_search_depth = 128;
+  max_search_depth = max_depth;
   close_book();
-  search_mode = 3;
+  search_mode = search_infinite;
   print_and_log(2, "# analyzing\n");
   rebase_history();
   find_best_move();
   computer_side = colour_empty;
   open_book();
-  search_mode = 0;
+  search_mode = search_idle;
 }
 
 void engine_move() {
   rebase_history();
-  search_mode = 1;
+  search_mode = search_normal;
   find_best_move();
-  search_mode = 0;
+  search_mode = search_idle;
   // A command read during the think that changes the game ("force",
   // "new", "setboard", "undo", ...) makes the search's move stale.
   if (pending_command_has(game_changing_words)) return;
@@ -217,8 +206,8 @@ void engine_move() {
     computer_side = colour_empty;
     return;
   }
-  format_move_text(best);
-  print_and_log(2, "move %s\n", move_text_buffer);
+  char text[move_text_size];
+  print_and_log(2, "move %s\n", format_move_text(best, text));
   apply_move(best);
   ++game_move_counter;
   report_game_result();
@@ -226,10 +215,10 @@ void engine_move() {
 }
 
 void ponder() {
-  const int saved_budget = time_budget_ms, saved_depth = max_search_depth;
+  const search_limits saved = current_limits;
   time_budget_ms = no_time_limit;
-  max_search_depth = 128;
-  search_mode = 2;
+  max_search_depth = max_depth;
+  search_mode = search_pondering;
   rebase_history();
   find_best_move();
   ponder_now = 0;
@@ -237,10 +226,9 @@ void ponder() {
     xboard_time_rule(ponder_time_cs);
     ponder_time_received = 0;
   } else {
-    time_budget_ms = saved_budget;
-    max_search_depth = saved_depth;
+    current_limits = saved;
   }
-  search_mode = 0;
+  search_mode = search_idle;
 }
 
 }  // namespace
@@ -263,6 +251,7 @@ void xboard_command(char* line) {
     answer_ping(rest, line);
   } else if (!std::strcmp(word, "new")) {
     set_up_position(start_position_fen);
+    reset_learned_search_state();
     computer_side = side_not_to_move;
   } else if (!std::strcmp(word, "force")) {
     computer_side = colour_empty;
@@ -320,11 +309,11 @@ void xboard_command(char* line) {
     // A negative time counts as 0; from 33,555 seconds on it is no limit.
     if (read_command_number(rest, &n)) {
       time_budget_ms = n < 0 ? 0 : n > no_time_limit / 1000 ? no_time_limit : n * 1000;
-      max_search_depth = 128;
+      max_search_depth = max_depth;
     }
   } else if (!std::strcmp(word, "sd")) {
     if (read_command_number(rest, &n)) {
-      max_search_depth = n > 128 ? 128 : n;
+      max_search_depth = n > max_depth ? max_depth : n;
       time_budget_ms = no_time_limit;
     }
   } else if (!std::strcmp(word, "analyze")) {

@@ -70,11 +70,11 @@ void poll_xboard_input() {
   // End of input: a ponder or an analysis has no limit of its own and
   // nobody is left to stop it, so it ends here; the loop then sees the
   // end of input and returns. A think ends by its own limits.
-  if (waiting && !have_line && (search_mode == 2 || search_mode == 3)) {
+  if (waiting && !have_line && (search_mode == search_pondering || search_mode == search_infinite)) {
     stop_search = 1;
     return;
   }
-  if (search_mode == 1) {
+  if (search_mode == search_normal) {
     if (have_line) {
       print_and_log(output_input_echo, "%s\n", line);
       if (first_word_is(line, "quit")) {
@@ -91,7 +91,7 @@ void poll_xboard_input() {
       }
     }
     search_clock_test();
-  } else if (search_mode == 2) {
+  } else if (search_mode == search_pondering) {
     if (!have_line) return;
     print_and_log(output_input_echo, "%s\n", line);
     if (first_word_is(line, "quit")) {
@@ -104,13 +104,14 @@ void poll_xboard_input() {
       keep_pending(line);
       stop_search = 1;
     }
-  } else if (search_mode == 3) {
+  } else if (search_mode == search_infinite) {
     if (!have_line) return;
     if (first_word_is(line, ".")) {
-      format_move_text(current_root_move);
+      char text[move_text_size];
+      format_move_text(current_root_move, text);
       print_direct("stat01: %u %llu %d %d %d %s\n", ((uint32_t)now_ms() - search_start_ms) / 10,
                   (unsigned long long)node_count, iteration_depth, root_moves_left, root_move_count,
-                  move_text_buffer);
+                  text);
     } else if (first_word_is(line, "exit")) {
       stop_search = 1;
     }

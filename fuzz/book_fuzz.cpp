@@ -67,9 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   book_stream = file;
   for (const char* fen : positions) {
-    protocol_mode = 2;  // set-ups keep the hash tables
+    protocol_mode = protocol_uci;  // set-ups keep the hash tables
     if (!set_up_position(fen)) std::abort();
-    protocol_mode = 1;  // probes print their candidates
+    protocol_mode = protocol_xboard;  // probes print their candidates
     const packed_move m = probe_book();
     if (m != no_book_move && !legal_here(m)) std::abort();
   }

@@ -35,7 +35,7 @@ void stop_long_waits() {
     nanosleep(&pause, nullptr);
     const int mode = search_mode;
     const uint32_t line = lines_started;
-    if (protocol_mode != 2 || (mode != 2 && mode != 3) || line != seen) {
+    if (protocol_mode != protocol_uci || (mode != 2 && mode != 3) || line != seen) {
       seen = line;
       ticks = 0;
       continue;
@@ -80,7 +80,7 @@ void fuzz_command_lines(const uint8_t* data, size_t size, int protocol, int line
     }
     lines_started.fetch_add(1);
     handle(line.data());
-    search_mode = 0;
+    search_mode = search_idle;
     stop_search = 0;
   }
   fuzz_sleep_hook = nullptr;

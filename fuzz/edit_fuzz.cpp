@@ -13,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // No reset: a refused edit must keep whatever position the last one left.
   fuzz_start_engine();
-  protocol_mode = 1;
+  protocol_mode = protocol_xboard;
   char before[128], after[128];
   position_to_fen(before);
   fuzz_set_input((const char*)data, size);

@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // No reset: a refused text must keep whatever position the last one left.
   fuzz_start_engine();
-  protocol_mode = 2;  // set-ups keep the hash tables
+  protocol_mode = protocol_uci;  // set-ups keep the hash tables
   char before[128], after[128];
   position_to_fen(before);
   const std::string text = fuzz_text(data, size);

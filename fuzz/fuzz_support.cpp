@@ -24,6 +24,7 @@
 #include "search/polling.h"
 #include "search/position_setup.h"
 #include "search/strength.h"
+#include "search/table_setup.h"
 #include "search/tt.h"
 #include "eval/evaluate.h"
 
@@ -32,15 +33,8 @@ void fuzz_start_engine() {
   if (done) return;
   done = true;
   generate_zobrist_keys();
-  prepare_evaluation_tables();
-  nn_load_from_memory(&builtin_network_image, nn_image_size);
-  network_not_ready = 0;
-  allocate_accumulator_stack();
   hash_size_mb = 8;
-  size_hash_tables();
-  allocate_hash_tables();
-  init_pawn_hash_keys();
-  clear_hash_tables();
+  prepare_engine_tables(network_builtin);
   install_dialect_polls();
   set_up_position(start_position_fen);
 }
@@ -49,14 +43,14 @@ void fuzz_reset(int protocol) {
   fuzz_start_engine();
   // Set up as UCI does, which keeps the hash tables (clearing them at every
   // input would cost more than most inputs).
-  protocol_mode = 2;
+  protocol_mode = protocol_uci;
   set_up_position(start_position_fen);
   protocol_mode = protocol;
-  search_mode = 0;
+  search_mode = search_idle;
   stop_search = 0;
   ponder_now = 0;
   time_budget_ms = protocol == 0 ? 2000 : no_time_limit;
-  max_search_depth = 128;
+  max_search_depth = max_depth;
   computer_side = colour_empty;
   pending_command_ready = 0;
   ponder_time_received = 0;

@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = ply_move_start[0]; i < ply_move_start[1]; ++i) {
       if (!apply_move(move_stack[i].move)) continue;
       static nn_accumulator incremental;
-      incremental = *current_accumulator;
+      incremental = *up_to_date_accumulator();
       refresh_accumulator();
       if (std::memcmp(&incremental, current_accumulator, sizeof incremental)) std::abort();
       check_forms(current_accumulator, side_to_move);

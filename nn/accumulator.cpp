@@ -10,6 +10,7 @@
 
 nn_accumulator* accumulator_stack = nullptr;
 nn_accumulator* current_accumulator = nullptr;
+accumulator_entry_state accumulator_state[accumulator_stack_size];
 
 namespace {
 
@@ -91,7 +92,93 @@ void build_half(int16_t* dst, const int* rows, int count) {
   if (k < count) half_add1(dst, w0_row(rows[k]));
 }
 
+// Computes entry `index` from the entry below it and the change it records.
+void apply_recorded_change(int index) {
+  accumulator_entry_state& st = accumulator_state[index];
+  nn_accumulator* acc = accumulator_stack + index;
+  const nn_accumulator* previous = acc - 1;
+  for (int view = 0; view < 2; ++view) {
+    const int* r = st.removed[view];
+    const int* a = st.added[view];
+    if (st.removed_count == 1 && st.added_count == 1) {
+      half_move(acc->v[view], previous->v[view], w0_row(r[0]), w0_row(a[0]));
+    } else if (st.removed_count == 2 && st.added_count == 1) {
+      half_capture(acc->v[view], previous->v[view], w0_row(r[1]), w0_row(r[0]), w0_row(a[0]));
+    } else {
+      half_change(acc->v[view], previous->v[view], st.removed_count > 0 ? w0_row(r[0]) : zero_row,
+                  st.removed_count > 1 ? w0_row(r[1]) : zero_row, st.added_count > 0 ? w0_row(a[0]) : zero_row,
+                  st.added_count > 1 ? w0_row(a[1]) : zero_row);
+    }
+  }
+  st.computed = 1;
+}
+
+// Records the rows of the pieces a move removes and adds on the current
+// entry. The caller has checked the counts (at most two each).
+void record_change(const piece_on_square* removed, int removed_count, const piece_on_square* added,
+                   int added_count) {
+  accumulator_entry_state& st = accumulator_state[accumulator_entry_index(current_accumulator)];
+  st.removed_count = removed_count;
+  st.added_count = added_count;
+  for (int k = 0; k < removed_count; ++k) {
+    st.removed[0][k] = feature_row_white_view(removed[k].type, removed[k].colour, removed[k].square);
+    st.removed[1][k] = feature_row_black_view(removed[k].type, removed[k].colour, removed[k].square);
+  }
+  for (int k = 0; k < added_count; ++k) {
+    st.added[0][k] = feature_row_white_view(added[k].type, added[k].colour, added[k].square);
+    st.added[1][k] = feature_row_black_view(added[k].type, added[k].colour, added[k].square);
+  }
+  st.computed = 0;
+}
+
+// A quiet move or capture as removed and added pieces: the capture's victim
+// is the second piece removed.
+int move_as_pieces(const piece_on_square* moved, const piece_on_square* target, piece_on_square removed[2],
+                   piece_on_square added[1]) {
+  removed[0] = *moved;
+  added[0] = {moved->type, moved->colour, target->square};
+  if (target->type == accumulator_no_piece) return 1;
+  removed[1] = *target;
+  return 2;
+}
+
 }  // namespace
+
+void compute_accumulator_entry(nn_accumulator* entry) {
+  if (entry == nullptr) return;
+  int index = accumulator_entry_index(entry);
+  int first = index;
+  while (first > 0 && !accumulator_state[first].computed) --first;
+  for (int i = first + 1; i <= index; ++i) apply_recorded_change(i);
+}
+
+int note_accumulator_move(const piece_on_square* moved, const piece_on_square* target) {
+  if (current_accumulator == nullptr) return 1;
+  if (current_accumulator == accumulator_stack || current_accumulator == top_entry()) return 0;
+  piece_on_square removed[2], added[1];
+  const int removed_count = move_as_pieces(moved, target, removed, added);
+  record_change(removed, removed_count, added, 1);
+  return 1;
+}
+
+int note_accumulator_pieces(const piece_on_square* removed, int removed_count, const piece_on_square* added,
+                            int added_count) {
+  if (current_accumulator == nullptr) return 1;
+  if (current_accumulator == accumulator_stack || current_accumulator == top_entry() || removed_count > 2 ||
+      added_count > 2)
+    return 0;
+  record_change(removed, removed_count, added, added_count);
+  return 1;
+}
+
+void move_accumulator_entries_down(int first, int count) {
+  if (accumulator_stack == nullptr || count <= 0) return;
+  compute_accumulator_entry(accumulator_stack + first);
+  std::memmove(static_cast<void*>(&accumulator_stack[0]), &accumulator_stack[first], sizeof(nn_accumulator) * count);
+  std::memmove(&accumulator_state[0], &accumulator_state[first], sizeof(accumulator_entry_state) * count);
+  accumulator_state[0].computed = 1;
+  current_accumulator = accumulator_stack + count - 1;
+}
 
 void allocate_accumulator_stack() {
   // A second call (the first UCI preparation after an early "Use NNUE")
@@ -105,6 +192,7 @@ void allocate_accumulator_stack() {
     }
   }
   memset(static_cast<void*>(accumulator_stack), 0, accumulator_stack_bytes);
+  for (accumulator_entry_state& st : accumulator_state) st = {1, 0, 0, {}, {}};
   current_accumulator = accumulator_stack;
   pushes_past_top = 0;
 }
@@ -118,6 +206,7 @@ void free_accumulator_stack() {
 
 void reset_accumulator_stack() {
   current_accumulator = accumulator_stack;
+  accumulator_state[0].computed = 1;
   pushes_past_top = 0;
 }
 
@@ -163,52 +252,21 @@ void build_accumulator(const piece_on_square* pieces, int count) {
   }
   build_half(current_accumulator->v[0], rows_white_view, rows);
   build_half(current_accumulator->v[1], rows_black_view, rows);
+  accumulator_state[accumulator_entry_index(current_accumulator)].computed = 1;
 }
 
 // Derives the current entry from the one below in one pass per half. The
 // base entry has nothing below it and the top entry may stand for a line
 // longer than the stack, so those two are left for the caller to rebuild.
 int derive_accumulator_move(const piece_on_square* moved, const piece_on_square* target) {
-  nn_accumulator* acc = current_accumulator;
-  if (acc == nullptr) return 1;
-  if (acc == accumulator_stack || acc == top_entry()) return 0;
-  const nn_accumulator* previous = acc - 1;
-  const int from_white_view = feature_row_white_view(moved->type, moved->colour, moved->square);
-  const int from_black_view = feature_row_black_view(moved->type, moved->colour, moved->square);
-  const int to_white_view = feature_row_white_view(moved->type, moved->colour, target->square);
-  const int to_black_view = feature_row_black_view(moved->type, moved->colour, target->square);
-  if (target->type != accumulator_no_piece) {
-    half_capture(acc->v[0], previous->v[0],
-                 w0_row(feature_row_white_view(target->type, target->colour, target->square)),
-                 w0_row(from_white_view), w0_row(to_white_view));
-    half_capture(acc->v[1], previous->v[1],
-                 w0_row(feature_row_black_view(target->type, target->colour, target->square)),
-                 w0_row(from_black_view), w0_row(to_black_view));
-  } else {
-    half_move(acc->v[0], previous->v[0], w0_row(from_white_view), w0_row(to_white_view));
-    half_move(acc->v[1], previous->v[1], w0_row(from_black_view), w0_row(to_black_view));
-  }
+  if (!note_accumulator_move(moved, target)) return 0;
+  if (current_accumulator != nullptr) compute_accumulator_entry(current_accumulator);
   return 1;
 }
 
 int derive_accumulator_pieces(const piece_on_square* removed, int removed_count, const piece_on_square* added,
                               int added_count) {
-  nn_accumulator* acc = current_accumulator;
-  if (acc == nullptr) return 1;
-  if (acc == accumulator_stack || acc == top_entry() || removed_count > 2 || added_count > 2) return 0;
-  const nn_accumulator* previous = acc - 1;
-  const int16_t* rows[2][4];
-  for (int half = 0; half < 2; ++half)
-    for (int k = 0; k < 4; ++k) rows[half][k] = zero_row;
-  for (int k = 0; k < removed_count; ++k) {
-    rows[0][k] = w0_row(feature_row_white_view(removed[k].type, removed[k].colour, removed[k].square));
-    rows[1][k] = w0_row(feature_row_black_view(removed[k].type, removed[k].colour, removed[k].square));
-  }
-  for (int k = 0; k < added_count; ++k) {
-    rows[0][2 + k] = w0_row(feature_row_white_view(added[k].type, added[k].colour, added[k].square));
-    rows[1][2 + k] = w0_row(feature_row_black_view(added[k].type, added[k].colour, added[k].square));
-  }
-  for (int half = 0; half < 2; ++half)
-    half_change(acc->v[half], previous->v[half], rows[half][0], rows[half][1], rows[half][2], rows[half][3]);
+  if (!note_accumulator_pieces(removed, removed_count, added, added_count)) return 0;
+  if (current_accumulator != nullptr) compute_accumulator_entry(current_accumulator);
   return 1;
 }

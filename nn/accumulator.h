@@ -25,6 +25,26 @@ constexpr int accumulator_stack_size = 1024;
 extern nn_accumulator* accumulator_stack;
 extern nn_accumulator* current_accumulator;
 
+// What an entry still owes: the W0 rows (per view) a move removes from and
+// adds to the entry below. An entry whose `computed` is 0 holds stale sums
+// and is brought up to date, from the nearest computed entry below it, only
+// when its position is evaluated; a position the search never evaluates
+// costs no update. The base entry always counts as computed.
+struct accumulator_entry_state {
+  int computed;           // 1: the entry's sums are those of its position
+  int removed_count;      // 0..2 rows taken off the entry below
+  int added_count;        // 0..2 rows put on
+  int removed[2][2];      // [view][k]: rows of white's view (0) and black's view (1)
+  int added[2][2];
+};
+extern accumulator_entry_state accumulator_state[accumulator_stack_size];
+
+inline int accumulator_entry_index(const nn_accumulator* entry) { return (int)(entry - accumulator_stack); }
+// 1 when the entry's sums are up to date (the base entry always is).
+inline int accumulator_is_computed(const nn_accumulator* entry) {
+  return accumulator_state[accumulator_entry_index(entry)].computed;
+}
+
 // W0 rows of a piece in the engine's numbering (colour code 1 white).
 inline int feature_row_white_view(int type, int colour, int square) {
   return (2 * type + (colour == 1 ? 0 : 1)) * 64 + (square ^ 56);
@@ -54,3 +74,21 @@ int derive_accumulator_move(const piece_on_square* moved, const piece_on_square*
 // the lanes wrap modulo 2^16.
 int derive_accumulator_pieces(const piece_on_square* removed, int removed_count, const piece_on_square* added,
                               int added_count);
+// The lazy forms of the two above for the current entry: they record the
+// change and mark the entry not computed. Same return values.
+int note_accumulator_move(const piece_on_square* moved, const piece_on_square* target);
+int note_accumulator_pieces(const piece_on_square* removed, int removed_count, const piece_on_square* added,
+                            int added_count);
+// Brings an entry up to date from the nearest computed entry below it,
+// computing every entry on the way.
+void compute_accumulator_entry(nn_accumulator* entry);
+// The current entry, up to date (nullptr when there is no stack).
+inline nn_accumulator* up_to_date_accumulator() {
+  nn_accumulator* acc = current_accumulator;
+  if (acc != nullptr && !accumulator_is_computed(acc)) compute_accumulator_entry(acc);
+  return acc;
+}
+// Moves the entries first .. first + count - 1 down to the base (entry first
+// is brought up to date first, so that the new base is computed) and puts
+// current_accumulator on the last of them.
+void move_accumulator_entries_down(int first, int count);

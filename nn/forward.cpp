@@ -30,50 +30,67 @@ int nn_evaluate_scalar(const nn_accumulator* acc, int side) {
     x[k] = (uint8_t)(a < 0 ? 0 : a > 127 ? 127 : a);
     x[nn_hidden + k] = (uint8_t)(b < 0 ? 0 : b > 127 ? 127 : b);
   }
+  // Four rows per pass over the inputs: each input is read once for four
+  // products, and the four sums stay in registers.
   int sums[nn_layer2];
-  for (int i = 0; i < nn_layer2; ++i) {
-    const int8_t* w = network_image.W1[i];
-    int s = 64 * network_image.B1[i];
-    for (int k = 0; k < 2 * nn_hidden; ++k) s += x[k] * w[k];
-    sums[i] = s;
+  for (int i = 0; i < nn_layer2; i += 4) {
+    const int8_t* w0 = network_image.W1[i];
+    const int8_t* w1 = network_image.W1[i + 1];
+    const int8_t* w2 = network_image.W1[i + 2];
+    const int8_t* w3 = network_image.W1[i + 3];
+    int s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    for (int k = 0; k < 2 * nn_hidden; ++k) {
+      const int v = x[k];
+      s0 += v * w0[k];
+      s1 += v * w1[k];
+      s2 += v * w2[k];
+      s3 += v * w3[k];
+    }
+    sums[i] = 64 * network_image.B1[i] + s0;
+    sums[i + 1] = 64 * network_image.B1[i + 1] + s1;
+    sums[i + 2] = 64 * network_image.B1[i + 2] + s2;
+    sums[i + 3] = 64 * network_image.B1[i + 3] + s3;
   }
   return output_layer(sums);
 }
 
 #if defined(__SSE4_1__)
-// Products widened to 32 bits: the clipped inputs are widened to 16 bits
-// once, each row's signed weights as they are read, and madd multiplies and
-// adds them in pairs in 32 bits. Four rows share each load of the inputs.
+// The same scheme as the AVX2 form below at 128 bits: the inputs clipped
+// to 0..127 as bytes, unsigned inputs times signed weights added in pairs
+// within 16 bits (maddubs; a pair never exceeds 127 x 128 x 2 = 32,512, so
+// nothing saturates), the pairs widened to 32 bits by madd with ones. Four
+// rows share each load of the inputs, two blocks of 16 inputs per step.
 int nn_evaluate_sse41(const nn_accumulator* acc, int side) {
-  alignas(16) int16_t x[2 * nn_hidden];
+  alignas(16) uint8_t x[2 * nn_hidden];
   const __m128i zero = _mm_setzero_si128();
-  const __m128i top = _mm_set1_epi16(127);
   for (int half = 0; half < 2; ++half) {
     const unaligned_lane* in = half_of(acc, half == 0 ? side : 1 - side);
-    int16_t* out = x + half * nn_hidden;
-    for (int k = 0; k < nn_hidden; k += 8) {
+    uint8_t* out = x + half * nn_hidden;
+    for (int k = 0; k < nn_hidden; k += 16) {
       const __m128i a = _mm_loadu_si128((const __m128i*)(in + k));
-      _mm_store_si128((__m128i*)(out + k), _mm_min_epi16(_mm_max_epi16(a, zero), top));
+      const __m128i b = _mm_loadu_si128((const __m128i*)(in + k + 8));
+      _mm_store_si128((__m128i*)(out + k), _mm_max_epi8(_mm_packs_epi16(a, b), zero));
     }
   }
+  const __m128i ones = _mm_set1_epi16(1);
   int sums[nn_layer2];
   for (int i = 0; i < nn_layer2; i += 4) {
     __m128i t[4] = {zero, zero, zero, zero};
-    for (int k = 0; k < 2 * nn_hidden; k += 16) {
+    for (int k = 0; k < 2 * nn_hidden; k += 32) {
       const __m128i x_lo = _mm_load_si128((const __m128i*)(x + k));
-      const __m128i x_hi = _mm_load_si128((const __m128i*)(x + k + 8));
+      const __m128i x_hi = _mm_load_si128((const __m128i*)(x + k + 16));
       for (int r = 0; r < 4; ++r) {
         const int8_t* w = network_image.W1[i + r] + k;
-        const __m128i w_lo = _mm_cvtepi8_epi16(_mm_loadl_epi64((const __m128i*)w));
-        const __m128i w_hi = _mm_cvtepi8_epi16(_mm_loadl_epi64((const __m128i*)(w + 8)));
-        t[r] = _mm_add_epi32(t[r], _mm_add_epi32(_mm_madd_epi16(x_lo, w_lo), _mm_madd_epi16(x_hi, w_hi)));
+        const __m128i lo = _mm_maddubs_epi16(x_lo, _mm_loadu_si128((const __m128i*)w));
+        const __m128i hi = _mm_maddubs_epi16(x_hi, _mm_loadu_si128((const __m128i*)(w + 16)));
+        t[r] = _mm_add_epi32(t[r], _mm_add_epi32(_mm_madd_epi16(lo, ones), _mm_madd_epi16(hi, ones)));
       }
     }
-    for (int r = 0; r < 4; ++r) {
-      __m128i total = _mm_add_epi32(t[r], _mm_shuffle_epi32(t[r], 0x4E));
-      total = _mm_add_epi32(total, _mm_shuffle_epi32(total, 0xB1));
-      sums[i + r] = 64 * network_image.B1[i + r] + _mm_cvtsi128_si32(total);
-    }
+    // Horizontal sums of the four rows in one go.
+    const __m128i s = _mm_hadd_epi32(_mm_hadd_epi32(t[0], t[1]), _mm_hadd_epi32(t[2], t[3]));
+    alignas(16) int lanes[4];
+    _mm_store_si128((__m128i*)lanes, s);
+    for (int r = 0; r < 4; ++r) sums[i + r] = 64 * network_image.B1[i + r] + lanes[r];
   }
   return output_layer(sums);
 }

@@ -17,3 +17,11 @@ int input_waiting();
 // line end kept when it fits); a longer line comes in pieces. Blocks until
 // a line is there. Returns the number of characters, 0 at end of input.
 int read_input_line(char* out, int size);
+
+#include <cstddef>
+// A zeroed block for a large table, aligned to 2 MiB and on huge pages where
+// the system offers them (far fewer page faults when the table is first
+// cleared and used). nullptr when the memory is not there.
+void* allocate_large_block(size_t size);
+// Releases a block of allocate_large_block (nullptr is ignored).
+void free_large_block(void* block);

@@ -74,7 +74,7 @@ constexpr int message_buffer_size = 1024;
 
 void print_message(const char* fmt, ...) {
   char text[message_buffer_size];
-  const char* prefix = protocol_mode == 2 ? "info string " : protocol_mode == 1 ? "# " : "";
+  const char* prefix = protocol_mode == protocol_uci ? "info string " : protocol_mode == protocol_xboard ? "# " : "";
   int used = snprintf(text, sizeof text, "%s", prefix);
   va_list args;
   va_start(args, fmt);

@@ -32,7 +32,7 @@ int gui_sends_ucinewgame = 1;
 uint8_t ponder_allowed = 0;
 uint8_t post_thinking = 0;
 
-int protocol_mode = 0;
+int protocol_mode = protocol_console;
 FILE* log_file = nullptr;
 
 void set_path_setting(char* setting, const char* value) {

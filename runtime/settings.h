@@ -26,7 +26,9 @@ extern int gui_sends_ucinewgame;
 extern uint8_t ponder_allowed;
 extern uint8_t post_thinking;
 
-extern int protocol_mode;  // 0 console, 1 xboard, 2 UCI
+// The dialect in use, chosen by the first input word.
+enum protocol_mode_value : int { protocol_console = 0, protocol_xboard = 1, protocol_uci = 2 };
+extern int protocol_mode;
 extern FILE* log_file;
 
 // Copies a path value into a path setting, cut to 63 characters.

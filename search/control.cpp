@@ -1,14 +1,11 @@
 #include "search/control.h"
 
-std::atomic<int> search_mode{0};
+std::atomic<int> search_mode{search_idle};
 int ponder_now = 0;
-int saved_time_budget_ms = 0;
-int saved_max_depth = 128;
-int time_budget_ms = no_time_limit;
-int max_search_depth = 128;
+search_limits current_limits = {no_time_limit, max_depth, 0};
+search_limits ponder_limits = {0, max_depth, 0};
 
 uint32_t search_start_ms;
-uint32_t stop_time_ms;
 int node_check_mask = 0x3FF;
 int poll_interval_ms = 3;
 uint8_t stop_search;

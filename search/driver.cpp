@@ -13,8 +13,10 @@
 #include "platform/platform.h"
 #include "search/ordering.h"
 #include "search/polling.h"
+#include "search/search_constants.h"
 #include "search/strength.h"
 #include "search/thinking.h"
+#include "search/time_plan.h"
 #include "search/tt.h"
 
 root_move root_moves[root_list_size];
@@ -25,45 +27,10 @@ int root_in_check;
 packed_move current_root_move;
 int root_moves_left;
 
-void choose_poll_rhythm(int mode, int budget) {
-  if (mode != 1) {
-    node_check_mask = 0x3FF;
-    poll_interval_ms = 3;
-  } else if (budget < 51) {
-    node_check_mask = 0x7FF;
-    poll_interval_ms = 2;
-  } else if (budget < 201) {
-    node_check_mask = 0xFFF;
-    poll_interval_ms = 5;
-  } else if (budget < 2001) {
-    node_check_mask = 0x3FFF;
-    poll_interval_ms = 15;
-  } else if (budget < 10001) {
-    node_check_mask = 0x7FFF;
-    poll_interval_ms = 30;
-  } else {
-    node_check_mask = 0xFFFF;
-    poll_interval_ms = 45;
-  }
-}
-
-uint32_t compute_stop_time(uint32_t start, int budget) {
-  const int64_t cut = budget < 4 * (int64_t)move_overhead_ms ? budget / 4 : move_overhead_ms;
-  int64_t span = (int64_t)budget - poll_interval_ms - cut;
-  if (span < 1) span = 1;
-  return start + (uint32_t)span;
-}
-
-int soft_stop_due(int budget, uint32_t elapsed) {
-  const int64_t e = elapsed;
-  if (budget <= 100) return e > (4 * (int64_t)budget) / 10;
-  return e > budget / 2;
-}
-
 void rebuild_pv_from_tt(int limit) {
   int kept = 0;
-  packed_move line[256];
-  if (limit > 191) limit = 191;
+  packed_move line[max_ply];
+  if (limit > max_ply - 1) limit = max_ply - 1;
   while (kept < limit) {
     int bound, depth;
     packed_move m;
@@ -91,7 +58,7 @@ void rebuild_pv_from_tt(int limit) {
   ply = 0;
   pv_length[0] = kept;
   for (int i = 0; i < kept; ++i) pv_table[0][i] = line[i];
-  for (int i = kept; i < 192; ++i) pv_table[0][i] = no_move;
+  for (int i = kept; i < max_ply; ++i) pv_table[0][i] = no_move;
 }
 
 void settle_final_line(int limit, packed_move fallback) {
@@ -133,15 +100,15 @@ void find_best_move() {
   search_start_ms = (uint32_t)now_ms();
   choose_poll_rhythm(search_mode, budget);
 
-  if (search_mode == 1 && book_available == 1 && book_miss_count <= 2 && game_ply + history_ply_offset <= 59) {
+  if (search_mode == search_normal && book_available == 1 && book_miss_count <= 2 && game_ply + history_ply_offset <= 59) {
     const packed_move m = probe_book();
     if (m != no_book_move) {
       pv_table[0][0] = m;
       pv_table[0][1] = no_move;
       pv_length[0] = 1;
-      if (protocol_mode == 2)
+      if (protocol_mode == protocol_uci)
         print_and_log(2, "info string Book move.\n");
-      else if (protocol_mode == 1)
+      else if (protocol_mode == protocol_xboard)
         print_and_log(2, "0 0 0 0 (Book move)\n");
       else
         print_direct("Book move.\n");
@@ -152,7 +119,7 @@ void find_best_move() {
 
   stop_search = 0;
   stop_time_ms = compute_stop_time(search_start_ms, budget);
-  if (protocol_mode == 2 && strength_depth_limit > 0 && max_search_depth > strength_depth_limit)
+  if (protocol_mode == protocol_uci && strength_depth_limit > 0 && max_search_depth > strength_depth_limit)
     max_search_depth = strength_depth_limit;
 
   reset_search_state();
@@ -167,14 +134,14 @@ void find_best_move() {
   lazy_error_count = 1;
   search_counter += 1;
   root_in_check = in_check(side_to_move);
-  if (protocol_mode == 0 && post_thinking) print_direct("ply      nodes  score  pv\n");
+  if (protocol_mode == protocol_console && post_thinking) print_direct("ply      nodes  score  pv\n");
 
   // The best move of the last root search that ran to its end, kept in case
   // the final walk of the table finds nothing; before any iteration has
   // completed it is the first legal move.
   packed_move completed_best = root_moves[0].move;
   int k = 1, fail_highs = 0, half_width = aspiration_window;
-  int alpha = -10000, beta = 10000, score = 0;
+  int alpha = -mate_score, beta = mate_score, score = 0;
   uint32_t last_poll = search_start_ms;
   while (k <= max_search_depth) {
     const uint32_t now = (uint32_t)now_ms();
@@ -188,9 +155,9 @@ void find_best_move() {
       if (stop_search) break;
     }
     int depth = k;
-    if (k < 4) {
-      alpha = -10000;
-      beta = 10000;
+    if (k < aspiration_start_iteration) {
+      alpha = -mate_score;
+      beta = mate_score;
     } else {
       depth = k - fail_highs;
       if (depth < 1) depth = 1;
@@ -200,11 +167,12 @@ void find_best_move() {
     const int s = search_root(alpha, beta, depth);
     // A pass stopped before its first root move came back has no score of
     // its own: the last one stays.
-    if (!stop_search || s > -10000) score = s;
+    if (!stop_search || s > -mate_score) score = s;
     if (stop_search) break;
     // The root search's own best move, before the table walk replaces the row.
     const packed_move root_best = pv_table[0][0];
-    if (k >= 4) rebuild_pv_from_tt((k < 58 ? k : 58) + 6);
+    if (k >= aspiration_start_iteration)
+      rebuild_pv_from_tt((k < line_rebuild_max_iteration ? k : line_rebuild_max_iteration) + line_rebuild_extra);
 
     if (s <= alpha || s >= beta) {
       if (s <= alpha) {
@@ -217,9 +185,9 @@ void find_best_move() {
         print_search_line(k, s, +1);
       }
       half_width += half_width / 2;
-      if (half_width >= 901) {
-        alpha = -10000;
-        beta = 10000;
+      if (half_width >= full_window_width) {
+        alpha = -mate_score;
+        beta = mate_score;
       } else {
         alpha = s - half_width;
         beta = s + half_width;
@@ -230,7 +198,7 @@ void find_best_move() {
     if (root_best != no_move) completed_best = root_best;
     // Soft stops read the live limits: a ponderhit changes the budget, the
     // start time and the mode under the running loop.
-    if (k >= 4 && search_mode == 1) {
+    if (k >= soft_stop_iteration && search_mode == search_normal) {
       if (root_move_count == 1) break;
       if (soft_stop_due(time_budget_ms, (uint32_t)now_ms() - search_start_ms)) break;
     }
@@ -242,7 +210,7 @@ void find_best_move() {
     half_width = aspiration_window;
   }
 
-  if (k > max_search_depth && protocol_mode == 2 && !stop_search && (search_mode == 2 || search_mode == 3)) {
+  if (k > max_search_depth && protocol_mode == protocol_uci && !stop_search && (search_mode == search_pondering || search_mode == search_infinite)) {
     const int mode = search_mode;
     while (!stop_search && search_mode == mode) {
       poll_input_and_clock();
@@ -251,23 +219,23 @@ void find_best_move() {
   }
 
   const packed_move before = pv_table[0][0];
-  settle_final_line(k + 6 < 64 ? k + 6 : 64, completed_best);
+  settle_final_line(k + line_rebuild_extra < final_line_limit ? k + line_rebuild_extra : final_line_limit,
+                    completed_best);
   if (pv_table[0][0] != before) print_search_line(k, score, 0);
 
-  if (protocol_mode == 2 && weakness > 0 && root_move_count >= 2)
+  if (protocol_mode == protocol_uci && weakness > 0 && root_move_count >= 2)
     choose_weakened_move(root_result_moves, root_result_scores, root_move_count);
 }
 
 packed_move find_hint_move() {
-  const int saved_budget = time_budget_ms, saved_depth = max_search_depth;
+  const search_limits saved = current_limits;
   time_budget_ms = 1000;
-  max_search_depth = 128;
-  search_mode = 1;
+  max_search_depth = max_depth;
+  search_mode = search_normal;
   post_thinking = 0;
   find_best_move();
   post_thinking = 1;
-  time_budget_ms = saved_budget;
-  max_search_depth = saved_depth;
-  search_mode = 0;
+  current_limits = saved;
+  search_mode = search_idle;
   return pv_table[0][0];
 }

@@ -5,6 +5,7 @@
 
 #include "board/board.h"
 #include "search/control.h"
+#include "search/time_plan.h"
 
 struct root_move {
   packed_move move;
@@ -22,8 +23,6 @@ extern int root_in_check;
 extern packed_move current_root_move;
 extern int root_moves_left;
 
-constexpr int aspiration_window = 16;
-
 // Runs one search of the current position; the best move and the ponder
 // move are left in pv_table[0][0] and [0][1] (0 when none).
 void find_best_move();
@@ -33,13 +32,6 @@ void find_best_move();
 packed_move find_hint_move();
 // Fills pv_table[0] from the transposition table, walking at most limit moves.
 void rebuild_pv_from_tt(int limit);
-// The stop time of a search that starts at start with a budget of budget ms.
-uint32_t compute_stop_time(uint32_t start, int budget);
-// Picks node_check_mask and poll_interval_ms for the search mode and budget.
-void choose_poll_rhythm(int mode, int budget);
-// 1 when a normal search with a budget of budget ms that has run for
-// elapsed ms stops after a completed iteration (from iteration 4 on).
-int soft_stop_due(int budget, uint32_t elapsed);
 // The final line of a search: the table walk of limit moves, and when it
 // finds nothing although the root has legal moves, fallback (the best move
 // of the last completed iteration) as the answer without a ponder move.

@@ -21,7 +21,9 @@
 #include "search/ordering.h"
 #include "search/polling.h"
 #include "search/search.h"
+#include "search/search_constants.h"
 #include "search/thinking.h"
+#include "search/time_plan.h"
 #include "search/tt.h"
 
 multipv_result multipv_results[multipv_record_slots];
@@ -32,24 +34,24 @@ namespace {
 
 // Line 1 of the last report, the answer when a later iteration is stopped
 // before it finished a move.
-packed_move reported_line[193];
+packed_move reported_line[max_ply + 1];
 int reported_length;
 
 void record_line(const multipv_result& r) {
   pv_length[0] = r.pv_length;
   for (int i = 0; i < r.pv_length; ++i) pv_table[0][i] = r.pv[i];
-  for (int i = r.pv_length; i < 192; ++i) pv_table[0][i] = no_move;
+  for (int i = r.pv_length; i < max_ply; ++i) pv_table[0][i] = no_move;
 }
 
 void keep_reported_line() {
-  reported_length = pv_length[0] < 192 ? pv_length[0] : 192;
+  reported_length = pv_length[0] < max_ply ? pv_length[0] : max_ply;
   for (int i = 0; i < reported_length; ++i) reported_line[i] = pv_table[0][i];
 }
 
 void restore_reported_line() {
   pv_length[0] = reported_length;
   for (int i = 0; i < reported_length; ++i) pv_table[0][i] = reported_line[i];
-  for (int i = reported_length; i < 192; ++i) pv_table[0][i] = no_move;
+  for (int i = reported_length; i < max_ply; ++i) pv_table[0][i] = no_move;
 }
 
 // The number of legal moves of the root position; first is the first of
@@ -102,7 +104,7 @@ void sort_multipv_results() {
 
 int multipv_root_search(int alpha, int beta, int depth) {
   if (ply > seldepth) seldepth = ply;
-  if (((uint32_t)node_count & 0xFFF) == 0) multipv_input_and_clock();
+  if (((uint32_t)node_count & multipv_node_check_mask) == 0) multipv_input_and_clock();
   if (stop_search) return 0;
   pv_length[ply] = ply;
   int tt_bound, tt_depth;
@@ -142,8 +144,8 @@ int multipv_root_search(int alpha, int beta, int depth) {
     const packed_move m = move_stack[i].move;
     if (!apply_move(m)) continue;
     ++node_count;
-    format_move_text(m);
-    print_direct("info depth %d currmove %s currmovenumber %d\n", depth, move_text_buffer, legal + 1);
+    char text[move_text_size];
+    print_direct("info depth %d currmove %s currmovenumber %d\n", depth, format_move_text(m, text), legal + 1);
     std::fflush(stdout);
 
     int v;
@@ -159,14 +161,14 @@ int multipv_root_search(int alpha, int beta, int depth) {
     undo_move();
     if (stop_search) return 0;
 
-    if (v >= -9999 && multipv_result_count < multipv_record_slots) {
+    if (v > -mate_score && multipv_result_count < multipv_record_slots) {
       pv_table[0][0] = m;
       for (int k = 1; k < pv_length[1]; ++k) pv_table[0][k] = pv_table[1][k];
       pv_length[0] = pv_length[1];
       multipv_result& r = multipv_results[multipv_result_count++];
       r.move = m;
       r.score = v;
-      r.pv_length = pv_length[0] < 192 ? pv_length[0] : 192;
+      r.pv_length = pv_length[0] < max_ply ? pv_length[0] : max_ply;
       for (int k = 0; k < r.pv_length; ++k) r.pv[k] = pv_table[0][k];
     }
     if (v > best) {
@@ -182,12 +184,12 @@ int multipv_root_search(int alpha, int beta, int depth) {
 void multipv_iterate() {
   stop_search = 0;
   search_start_ms = (uint32_t)now_ms();
-  stop_time_ms = search_start_ms + (uint32_t)(time_budget_ms < 2 ? 1 : time_budget_ms);
+  stop_time_ms = multipv_stop_time(search_start_ms, time_budget_ms);
   seldepth = 0;
   node_count = 0;
   iteration_depth = 1;
   // The quiescence search polls with the node search's rhythm.
-  node_check_mask = 0xFFF;
+  node_check_mask = multipv_node_check_mask;
   std::memset(pv_table, 0, sizeof pv_table);
   age_ordering_state();
   lazy_error_sum = 0;
@@ -206,7 +208,7 @@ void multipv_iterate() {
   reported_line[0] = first_move;
   reported_length = 1;
 
-  int low = -10000, high = 10000;
+  int low = -mate_score, high = mate_score;
   uint32_t last_test = search_start_ms;
   bool finished = false;
   for (int d = 1;; ++d) {
@@ -215,18 +217,19 @@ void multipv_iterate() {
       break;
     }
     const uint32_t now = (uint32_t)now_ms();
-    if ((int32_t)(now - last_test) >= 20) {
+    if ((int32_t)(now - last_test) >= multipv_poll_interval_ms) {
       last_test = now;
       multipv_input_and_clock();
       if (stop_search) break;
     }
     iteration_depth = d;
     follow_pv = 1;
-    int alpha = d < 7 ? -10000 : low, beta = d < 7 ? 10000 : high;
+    int alpha = d < multipv_aspiration_iteration ? -mate_score : low;
+    int beta = d < multipv_aspiration_iteration ? mate_score : high;
     int v = multipv_root_search(alpha, beta, d);
     if (stop_search) break;
-    if (d >= 7) {
-      int low_width = 32, high_width = 32;
+    if (d >= multipv_aspiration_iteration) {
+      int low_width = multipv_aspiration_window, high_width = multipv_aspiration_window;
       for (;;) {
         if (v <= alpha) {
           alpha = v - 2 * low_width;
@@ -244,12 +247,12 @@ void multipv_iterate() {
     }
     report_lines(d);
     const int n = multipv_lines < multipv_result_count ? multipv_lines : multipv_result_count;
-    high = (n > 0 ? multipv_results[0].score : v) + 32;
-    low = (n > 0 ? multipv_results[n - 1].score : v) - 32;
+    high = (n > 0 ? multipv_results[0].score : v) + multipv_aspiration_window;
+    low = (n > 0 ? multipv_results[n - 1].score : v) - multipv_aspiration_window;
   }
   restore_reported_line();
 
-  if (finished && search_mode == 3) {
+  if (finished && search_mode == search_infinite) {
     while (!stop_search) {
       multipv_input_and_clock();
       sleep_one_ms();

@@ -24,10 +24,10 @@
 #include "search/ordering.h"
 #include "search/polling.h"
 #include "search/search.h"
+#include "search/search_constants.h"
+#include "search/time_plan.h"
 #include "search/tt.h"
 
-int eval_stack[192];
-int multipv_eval_stack[192];
 int multipv_lines_reported = 1;
 
 namespace {
@@ -42,13 +42,14 @@ inline bool is_capture(packed_move m) { return move_flags(m) & move_capture; }
 inline bool is_promotion(packed_move m) { return move_flags(m) & move_promotion; }
 
 // The move just made and the one before it both captured, on the same
-// square, and the new victim is worth less than 51 more than the old one.
+// square, and the new victim is worth less than recapture_value_gap more
+// than the old one.
 inline bool is_recapture(int to) {
   if (game_ply - 2 < history_start_ply) return false;
   const undo_record& now = undo_stack[game_ply - 1];
   const undo_record& before = undo_stack[game_ply - 2];
   return now.captured != piece_empty && before.captured != piece_empty && move_to(before.move) == to &&
-         piece_value[now.captured] - piece_value[before.captured] < 51;
+         piece_value[now.captured] - piece_value[before.captured] < recapture_value_gap;
 }
 
 // The move just made put a pawn on its seventh rank.
@@ -65,12 +66,9 @@ inline int multipv_extension(bool pv, int to, int fast_see) {
   if (lines == 2) return fast_see >= 0 && in_check(side_to_move);
   if (lines != 1) return 0;
   if (in_check(side_to_move) && (pv || fast_see >= 0)) return 1;
-  if (total_material <= 3835 && pawn_reached_seventh(to)) return 1;
+  if (total_material <= seventh_rank_pawn_material && pawn_reached_seventh(to)) return 1;
   return pv && is_recapture(to);
 }
-
-// Margins of the MultiPV search's razoring, by depth 1 to 3.
-constexpr int razor_margin[4] = {0, 200, 400, 800};
 
 // The table age of the MultiPV search's stores: the game ply plus the depth.
 inline int multipv_age(int depth) { return game_ply + history_ply_offset + depth; }
@@ -103,22 +101,29 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
   packed_move best_move = no_move;
   pv_length[ply] = ply;
   if (depth <= 0) return quiescence_search(alpha, beta, 0);
+
+  // Step 1. Input and clock, every node_check_mask + 1 nodes: a stopped
+  // search unwinds at once.
   if constexpr (multi) {
-    if (((uint32_t)node_count & 0xFFF) == 0) multipv_input_and_clock();
+    if (((uint32_t)node_count & multipv_node_check_mask) == 0) multipv_input_and_clock();
     if (stop_search) return 0;
   } else {
     if (((uint32_t)node_count & (uint32_t)node_check_mask) == 0) poll_input_and_clock();
-    if (stop_search) return ply - 10000;
+    if (stop_search) return mated_in(ply);
   }
 
-  int a = alpha > ply - 10000 ? alpha : ply - 10000;
-  const int b = beta < 10001 - ply ? beta : 10001 - ply;
+  // Step 2. Mate-distance bounds, repetitions and the ply limit: a mate
+  // found nearer the root can never be beaten here.
+  int a = alpha > mated_in(ply) ? alpha : mated_in(ply);
+  const int b = beta < mate_in(ply) + 1 ? beta : mate_in(ply) + 1;
   if (a >= b) return a;
   if (has_repetition()) return 0;
-  if (ply >= max_ply) return evaluate(-10000, 10000);
+  if (ply >= max_ply) return evaluate(-mate_score, mate_score);
   const bool pv = beta - alpha > 1;
 
-  int tt_bound = 0, tt_depth = -128;
+  // Step 3. Transposition table: an entry deep enough answers the node
+  // outright (off the principal variation) or by its bound.
+  int tt_bound = 0, tt_depth = tt_no_depth;
   packed_move tt_move = no_move;
   const int tt_score = tt_probe(&tt_bound, depth, &tt_depth, &tt_move);
   if (tt_score != no_score) {
@@ -127,18 +132,23 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
     if (tt_bound == bound_lower && tt_score >= b) return b;
   }
 
+  // Step 4. Bitbases: few enough men give the exact result (won, drawn or
+  // lost) with the distance of the ply.
   if (bitbases_loaded) {
     int men = 2;
     for (int c = 0; c < 2; ++c)
       for (int t = 0; t < 5; ++t) men += piece_count[c][t];
-    const bool probe = multi ? men <= bitbase_max_men && (depth > 4 || men <= 4) &&
-                                   (ply >= 2 * iteration_depth / 3 || fifty_counter == 0)
-                             : men <= bitbase_max_men && (depth > 2 || men <= 4) && (ply >= 8 || fifty_counter == 0);
+    const bool probe =
+        multi ? men <= bitbase_max_men &&
+                    (depth > multipv_bitbase_probe_depth || men <= bitbase_probe_any_depth_men) &&
+                    (ply >= 2 * iteration_depth / 3 || fifty_counter == 0)
+              : men <= bitbase_max_men && (depth > bitbase_probe_depth || men <= bitbase_probe_any_depth_men) &&
+                    (ply >= bitbase_probe_ply || fifty_counter == 0);
     if (probe) {
       int v;
       if (probe_bitbases(&v)) {
-        if (v >= mate_threshold) v = 10000 - ply;
-        else if (v <= -mate_threshold) v = ply - 10000;
+        if (v >= mate_threshold) v = mate_in(ply);
+        else if (v <= -mate_threshold) v = mated_in(ply);
         return v > 0 ? v - ply : v < 0 ? v + ply : 0;
       }
     }
@@ -148,45 +158,64 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
   int improving = 0, threat = 0;
   bool late_move_pruning = false, see_pruning = false;
 
+  // Steps 5 to 10 prune nodes off the principal variation and out of check,
+  // judged by the static evaluation.
   if (!pv && !checked) {
+    // Step 5. Static evaluation, kept by ply to tell whether the side to
+    // move is improving on its evaluation two plies up.
     compute_material_sums();
     int* const evals = multi ? multipv_eval_stack : eval_stack;
     const int eval =
-        (multi || (use_nn && network_not_ready == 0)) ? evaluate(-10000, 10000) : evaluate_pesto();
+        (multi || (use_nn && network_not_ready == 0)) ? evaluate(-mate_score, mate_score) : evaluate_pesto();
     evals[ply] = eval;
     improving = (ply >= 2 && eval >= evals[ply - 2]) ? 1 : 0;
 
+    // Step 6. Razoring: far below alpha near the leaves, the quiescence
+    // search decides whether anything can lift the score.
     if constexpr (multi) {
-      if (depth <= 3 && tt_move == no_move && non_mate(a) && eval + razor_margin[depth] <= a) {
+      if (depth <= razor_depth && tt_move == no_move && non_mate(a) && eval + multipv_razor_margin[depth] <= a) {
         if (depth == 1) {
           const int q = quiescence_search(a, b, 0);
-          return q > eval + 200 ? q : eval + 200;
+          return q > eval + multipv_razor_margin[1] ? q : eval + multipv_razor_margin[1];
         }
-        const int t = a - razor_margin[depth];
+        const int t = a - multipv_razor_margin[depth];
         const int q = quiescence_search(t, t + 1, 0);
         if (q <= t) return q;
       }
     } else {
-      if (depth <= 3 && non_mate(a) && eval + 100 * depth <= a) {
+      if (depth <= razor_depth && non_mate(a) && eval + razor_margin_per_depth * depth <= a) {
         const int q = quiescence_search(a, b, 0);
         if (q <= a) return q;
       }
     }
 
+    // Steps 7 to 9 need pieces besides pawns: with pawns alone zugzwang is
+    // too common for a null move or a static cut.
     if (non_pawn_material[side_to_move] > 0) {
+      // Step 7. Static null-move pruning: an evaluation far enough above
+      // beta returns without a search.
       if constexpr (multi) {
-        if (depth <= 8 && non_mate(b) && eval >= b + 90 * depth - 20 * improving) return eval;
+        if (depth <= multipv_beta_pruning_max_depth && non_mate(b) &&
+            eval >= b + multipv_beta_margin_per_depth * depth - multipv_beta_improving_bonus * improving)
+          return eval;
       } else {
-        if (depth < 16 && eval >= b && eval + 150 * improving >= b + 100 * depth &&
+        if (depth < beta_pruning_depth && eval >= b &&
+            eval + beta_improving_bonus * improving >= b + beta_margin_per_depth * depth &&
             (tt_move == no_move || is_capture(tt_move)) && non_mate(b) && non_mate(eval))
-          return b + (eval - b) / 3;
+          return b + (eval - b) / beta_pruning_share;
       }
 
-      if (null_ok == 1 && depth != 1 && eval >= b + (multi ? 0 : 60) && non_mate(b)) {
-        int margin = (eval - b) / (multi ? 200 : 285);
-        if (margin > 3) margin = 3;
-        const int reduction = multi ? 3 + depth / 5 + margin + (total_material >= 3836 ? 1 : 0)
-                                    : 5 + depth / 5 + margin - (total_material < 3836 ? 2 : 0);
+      // Step 8. Null move: when passing still fails high after a reduced
+      // search, so would a real move. Skipped when the table says the
+      // reduced search would fail low; a near-mate reply marks a threat.
+      if (null_ok == 1 && depth != 1 && eval >= b + (multi ? 0 : null_move_margin) && non_mate(b)) {
+        int margin = (eval - b) / (multi ? multipv_null_move_excess_unit : null_move_excess_unit);
+        if (margin > null_move_max_excess_step) margin = null_move_max_excess_step;
+        const int reduction =
+            multi ? multipv_null_move_base_reduction + depth / null_move_depth_divisor + margin +
+                        (total_material >= null_move_material ? 1 : 0)
+                  : null_move_base_reduction + depth / null_move_depth_divisor + margin -
+                        (total_material < null_move_material ? null_move_endgame_relief : 0);
         const int null_depth = depth - reduction;
         const bool table_says_no =
             tt_score != no_score && tt_bound == bound_upper && tt_score < b && tt_depth >= null_depth;
@@ -197,36 +226,43 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
           unmake_null_move();
           if (stop_search) return a;
           if (-r >= b) {
-            if (depth >= 12 && total_material < 2931) {
-              depth -= 5;
+            if (depth >= null_move_verify_depth && total_material < null_move_verify_material) {
+              depth -= null_move_verify_reduction;
             } else {
               tt_store(bound_lower, multi ? multipv_age(depth) : search_counter, depth, b, no_move);
               return b;
             }
-          } else if (r >= 9900) {
+          } else if (r >= null_move_threat_score) {
             threat = 1;
           }
         }
       }
 
-      // The MultiPV search has one flag for both kinds of pruning,
-      // late_move_pruning, on up to depth 8.
+      // Step 9. Futility: far below alpha the quiescence search answers;
+      // nearer, the move loop may prune late and losing moves. The
+      // MultiPV search has one flag for both kinds of pruning,
+      // late_move_pruning.
       if (non_mate(a)) {
-        if (depth <= 8) {
-          if (eval + 175 * depth <= a) return quiescence_search(a, b, 0);
+        if (depth <= futility_depth) {
+          if (eval + futility_margin_per_depth * depth <= a) return quiescence_search(a, b, 0);
           late_move_pruning = see_pruning = true;
-        } else if (!multi && depth <= 10) {
+        } else if (!multi && depth <= see_pruning_depth) {
           see_pruning = true;
         }
       }
     }
 
-    if (depth >= 5 && non_mate(b)) {
-      const int rb = multi ? b + 3 * depth - 20 * improving + 85 : b + 85;
+    // Step 10. ProbCut: a good capture that beats a raised beta in a
+    // quiescence search and then in a shallow search makes the node fail
+    // high.
+    if (depth >= probcut_depth && non_mate(b)) {
+      const int rb = multi ? b + multipv_probcut_margin_per_depth * depth -
+                                 multipv_probcut_improving_bonus * improving + probcut_margin
+                           : b + probcut_margin;
       generate_captures();
       const int first = ply_move_start[ply], last = ply_move_start[ply + 1];
       int tried = 0;
-      for (int i = first; i < last && tried < 4; ++i) {
+      for (int i = first; i < last && tried < probcut_tries; ++i) {
         pick_move(i, last);
         const packed_move m = move_stack[i].move;
         if (is_promotion(m)) continue;
@@ -234,7 +270,8 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
         if (!apply_move(m)) continue;
         ++tried;
         const int q = -quiescence_search(-rb, -rb + 1, 0);
-        const int v = (q >= rb && !stop_search) ? -node_search<multi>(-rb, -rb + 1, depth - 4, 1) : q;
+        const int v =
+            (q >= rb && !stop_search) ? -node_search<multi>(-rb, -rb + 1, depth - probcut_reduction, 1) : q;
         undo_move();
         if (stop_search) return a;
         if (v >= rb) return v;
@@ -242,7 +279,9 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
     }
   }
 
-  if (!checked && tt_move == no_move && depth >= 6) depth -= 1;
+  // Step 11. Without a table move a deep node is searched a ply shallower:
+  // the ordering has little to go by.
+  if (!checked && tt_move == no_move && depth >= no_table_move_depth) depth -= 1;
 
   // The previous move: its to-square and the piece on it, for the
   // countermove and continuation-history entries.
@@ -253,6 +292,8 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
     if (prev_type > 5) prev_to = -1;
   }
 
+  // Step 12. The move list, with the table move (and the principal
+  // variation's move) first.
   generate_moves();
   const int first = ply_move_start[ply], last = ply_move_start[ply + 1];
   if constexpr (multi) {
@@ -262,7 +303,7 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
     follow_principal_variation(first, last);
   }
 
-  int best = -10000;
+  int best = -mate_score;
   int bound = bound_upper;
   int n = 0;
   bool any_legal = false;
@@ -274,12 +315,15 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
     const int from = move_from(m), to = move_to(m);
     const int mover = square_piece[from];
     ++node_count;
+    prefetch_position_entries(key_after_move(m));
 
+    // Step 13. Late-move and exchange pruning of late moves, unless a
+    // threat was found.
     int see;
     if constexpr (multi) {
-      if (n > 0 && !threat && late_move_pruning && score <= 1499999) {
+      if (n > 0 && !threat && late_move_pruning && score <= multipv_late_move_score) {
         if (is_capture(m)) {
-          if (static_exchange_eval(side_to_move, to, from, 0) < -100 * depth) {
+          if (static_exchange_eval(side_to_move, to, from, 0) < -multipv_capture_see_margin * depth) {
             ++n;
             continue;
           }
@@ -289,13 +333,14 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
         }
       }
       see = static_exchange_eval(side_to_move, to, from, 1);
-    } else if (n > 0 && !threat && score <= 2000000) {
-      if (late_move_pruning && !is_capture(m) && n >= (improving ? 2 * depth_sq + 2 : depth_sq + 2)) {
+    } else if (n > 0 && !threat && score <= late_move_score) {
+      if (late_move_pruning && !is_capture(m) &&
+          n >= (improving ? 2 * depth_sq + late_move_count : depth_sq + late_move_count)) {
         ++n;
         continue;
       }
       see = static_exchange_eval(side_to_move, to, from, 0);
-      if (see_pruning && (is_capture(m) ? see < -20 * depth_sq : see < -64 * depth)) {
+      if (see_pruning && (is_capture(m) ? see < -capture_see_margin * depth_sq : see < -quiet_see_margin * depth)) {
         ++n;
         continue;
       }
@@ -308,6 +353,8 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
       continue;
     }
 
+    // Step 14. Extensions: recaptures (at pv nodes), pawns reaching the
+    // seventh rank and checks that do not lose material.
     any_legal = true;
     int extension = 0;
     if constexpr (multi) {
@@ -318,25 +365,30 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
       if (!extension && see >= 0 && in_check(side_to_move)) extension = 1;
     }
 
+    // Step 15. Principal-variation search: the first move with the full
+    // window, the others with a null window, late quiet ones first at a
+    // reduced depth (late-move reductions); a move that beats alpha is
+    // searched again at full depth, and inside the window with the full
+    // window.
     int v;
     if (n == 0) {
       v = -node_search<multi>(-b, -a, depth - 1 + extension, 1);
     } else {
       bool done = false;
-      if (depth >= 2 && !extension && !threat && !checked && best >= -9899 && !follow_pv &&
-          score <= (multi ? 1499999 : 2000000)) {
-        int r = (n + 1) / 10 + depth / 5 + 2;
+      if (depth >= lmr_depth && !extension && !threat && !checked && best >= lmr_min_best && !follow_pv &&
+          score <= (multi ? multipv_late_move_score : late_move_score)) {
+        int r = (n + 1) / 10 + depth / 5 + lmr_base;
         if constexpr (multi) {
-          if (pv || score > max_history * 75 / 100) r = 2 * r / 3;
+          if (pv || score > max_history * multipv_lmr_history_percent / 100) r = 2 * r / 3;
           const int lines = multipv_lines_reported;
-          r += lines <= 1 ? 0 : lines >= 4 ? 3 : lines - 1;
+          r += lines <= 1 ? 0 : lines > multipv_lmr_max_line_step ? multipv_lmr_max_line_step : lines - 1;
         } else {
-          if (score > 0) r -= score / 500000;
+          if (score > 0) r -= score / lmr_history_unit;
           if (pv) r -= 1;
-          if (prev_to >= 0 && continuation_history[prev_type][prev_to][mover][to] >= 20001) r -= 1;
+          if (prev_to >= 0 && continuation_history[prev_type][prev_to][mover][to] >= lmr_continuation_score) r -= 1;
         }
         if (r > depth) r = depth;
-        if (r < 3) r = 2;
+        if (r < 3) r = lmr_min_reduction;
         v = -node_search<multi>(-a - 1, -a, depth - r, 1);
         if (stop_search) {
           undo_move();
@@ -353,6 +405,9 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
     if (stop_search) return best;
     ++n;
 
+    // Step 16. A new best move: a quiet one that raises alpha feeds the
+    // history and the continuation history; a cut-off also the killers and
+    // the countermove, and goes to the table.
     if (v <= best) continue;
     best = v;
     best_move = m;
@@ -363,8 +418,9 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
       update_history(from, to, depth);
       if (!multi && prev_to >= 0) {
         int& c = continuation_history[prev_type][prev_to][mover][to];
-        const int w = 100 * depth < 50000 ? 100 * depth : 50000;
-        c = c + w - (int)((int64_t)c * w / 50000);
+        const int w = continuation_bonus_per_depth * depth < continuation_limit ? continuation_bonus_per_depth * depth
+                                                                                 : continuation_limit;
+        c = c + w - (int)((int64_t)c * w / continuation_limit);
       }
     }
     if (v >= b) {
@@ -387,8 +443,10 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
     a = v;
   }
 
+  // Step 17. Draw by the fifty-move rule, mate or stalemate, and the
+  // node's result to the table.
   if (fifty_counter > 99) return 0;
-  if (!any_legal) best = checked ? ply - 10000 : 0;
+  if (!any_legal) best = checked ? mated_in(ply) : 0;
   tt_store(bound, multi ? multipv_age(depth) : search_counter, depth, best, best_move);
   return best;
 }

@@ -8,6 +8,7 @@
 #include "runtime/settings.h"
 #include "search/control.h"
 #include "search/strength.h"
+#include "search/time_plan.h"
 
 void (*dialect_input_poll[dialect_count])() = {};
 
@@ -18,41 +19,20 @@ void search_clock_test() {
 }
 
 void ponderhit_setup() {
-  search_mode = 1;
-  const int budget = saved_time_budget_ms;
-  time_budget_ms = budget;
-  max_search_depth = saved_max_depth;
+  search_mode = search_normal;
+  current_limits = ponder_limits;  // the stop time is set below
+  const int budget = time_budget_ms;
   if (strength_depth_limit > 0 && strength_depth_limit < max_search_depth) max_search_depth = strength_depth_limit;
   const uint32_t now = (uint32_t)now_ms();
   search_start_ms = now;
-  int reserve = budget < 101 ? 2 : budget < 501 ? 5 : 10;
-  if (reserve > budget / 3) reserve = budget / 3;
-  int overhead = move_overhead_ms;
-  if (budget < 51 && overhead > 4) overhead = 4;
-  const int cut = overhead + reserve;
-  if (cut < budget)
-    stop_time_ms = now + (uint32_t)(budget - cut);
-  else
-    stop_time_ms = now + (uint32_t)(budget >= 3 ? 2 : budget < 0 ? 0 : budget);
-  if (budget < 101) {
-    node_check_mask = 0x7FF;
-    poll_interval_ms = 2;
-  } else if (budget < 501) {
-    node_check_mask = 0xFFF;
-    poll_interval_ms = 5;
-  } else if (budget < 2001) {
-    node_check_mask = 0x3FFF;
-    poll_interval_ms = 10;
-  } else {
-    node_check_mask = 0x7FFF;
-    poll_interval_ms = 20;
-  }
+  stop_time_ms = ponderhit_stop_time(now, budget);
+  choose_ponderhit_rhythm(budget);
   if (clock_reached((uint32_t)now_ms(), stop_time_ms)) stop_search = 1;
 }
 
 void poll_input_and_clock() {
   if (stop_search) return;
-  if (search_mode < 1 || search_mode > 3) return;
-  if (protocol_mode < 0 || protocol_mode >= dialect_count) return;
+  if (search_mode < search_normal || search_mode > search_infinite) return;
+  if (protocol_mode < protocol_console || protocol_mode >= dialect_count) return;
   if (dialect_input_poll[protocol_mode]) dialect_input_poll[protocol_mode]();
 }

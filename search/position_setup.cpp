@@ -15,7 +15,7 @@ void reset_search_after_setup() {
   book_miss_count = 0;
   // In the UCI dialect the tables survive a set-up (the interface sends the
   // whole game as a new position before every move).
-  if (protocol_mode != 2) {
+  if (protocol_mode != protocol_uci) {
     clear_hash_tables();
     search_counter = 0;
   }

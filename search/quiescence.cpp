@@ -12,18 +12,22 @@
 #include "search/ordering.h"
 #include "search/polling.h"
 #include "search/search.h"
+#include "search/search_constants.h"
 #include "search/tt.h"
 
 int quiescence_search(int alpha, int beta, int level) {
   if (ply > seldepth) seldepth = ply;
+  // Step 1. Input and clock; mate-distance bounds and the ply limit.
   if (((uint32_t)node_count & (uint32_t)node_check_mask) == 0) poll_input_and_clock();
   if (stop_search) return 0;
   pv_length[ply] = ply;
-  int a = alpha > ply - 10000 ? alpha : ply - 10000;
-  const int b = beta < 10001 - ply ? beta : 10001 - ply;
+  int a = alpha > mated_in(ply) ? alpha : mated_in(ply);
+  const int b = beta < mate_in(ply) + 1 ? beta : mate_in(ply) + 1;
   if (a >= b) return a;
-  if (ply >= max_ply) return evaluate(-10000, 10000);
+  if (ply >= max_ply) return evaluate(-mate_score, mate_score);
 
+  // Step 2. Transposition table: the first level and positions in check
+  // use depth 0 entries, deeper levels depth -1 ones.
   const bool checked = in_check(side_to_move);
   const int table_depth = (level != 0 && !checked) ? -1 : 0;
   int tt_bound = 0, tt_depth = 0;
@@ -35,10 +39,13 @@ int quiescence_search(int alpha, int beta, int level) {
     if (tt_bound == bound_lower && tt_score >= b) return b;
   }
 
+  // Step 3. In check every move is searched and mate is the floor;
+  // otherwise the static evaluation stands pat and only captures and
+  // promotions are searched.
   int best, delta;
   if (checked) {
     generate_moves();
-    best = ply - 10000;
+    best = mated_in(ply);
     delta = 0;
   } else {
     // The network path of evaluate leaves the material sums alone, and a
@@ -49,7 +56,7 @@ int quiescence_search(int alpha, int beta, int level) {
     if (stand >= b) return stand;
     if (stand > a) a = stand;
     best = stand;
-    delta = total_material >= 2931 ? a - stand - 175 : 0;
+    delta = total_material >= delta_material ? a - stand - delta_margin : 0;
     generate_captures();
   }
 
@@ -57,16 +64,20 @@ int quiescence_search(int alpha, int beta, int level) {
   boost_table_move(first, last, tt_move);
   follow_principal_variation(first, last);
 
+  // Step 4. The move loop: out of check, late captures, captures whose
+  // victim cannot lift the score near alpha (delta pruning) and losing
+  // captures are skipped; promotions are always searched.
   int bound = bound_upper;
   for (int i = first; i < last; ++i) {
     pick_move(i, last);
     const packed_move m = move_stack[i].move;
     if (!checked && !(move_flags(m) & move_promotion)) {
       const int victim = (move_flags(m) & move_en_passant) ? piece_value[piece_pawn] : piece_value[square_piece[move_to(m)]];
-      if (move_stack[i].score <= 2000000 || victim <= delta ||
+      if (move_stack[i].score <= late_move_score || victim <= delta ||
           static_exchange_eval(side_to_move, move_to(m), move_from(m), 1) < 0)
         continue;
     }
+    prefetch_position_entries(key_after_move(m));
     if (!apply_move(m)) continue;
     ++node_count;
     const int v = -quiescence_search(-b, -a, level - 1);

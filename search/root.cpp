@@ -15,6 +15,7 @@
 #include "search/ordering.h"
 #include "search/polling.h"
 #include "search/search.h"
+#include "search/search_constants.h"
 #include "search/tt.h"
 
 static int root_order_score(packed_move m) {
@@ -43,7 +44,7 @@ static int root_order_score(packed_move m) {
 
 int search_root(int alpha, int beta, int d) {
   if (ply > seldepth) seldepth = ply;
-  int best = -10000;
+  int best = -mate_score;
   packed_move best_move = no_move;
   int bound = bound_upper;
   if (((uint32_t)node_count & (uint32_t)node_check_mask) == 0) poll_input_and_clock();
@@ -58,7 +59,7 @@ int search_root(int alpha, int beta, int d) {
   for (int j = 0; j < root_move_count; ++j) {
     const packed_move m = root_moves[j].move;
     int score = root_order_score(m);
-    if (root_moves[j].score >= 1 && root_moves[j].score <= 9999) score += 5000 * root_moves[j].score;
+    if (root_moves[j].score >= 1 && root_moves[j].score < mate_score) score += 5000 * root_moves[j].score;
     if (!boosted && tt_move && m == tt_move) {
       score += 20000000;
       boosted = true;
@@ -82,7 +83,7 @@ int search_root(int alpha, int beta, int d) {
 
   int searched = 0;
   for (int j = 0; j < root_move_count; ++j) {
-    int pick = j, pick_score = -10001;
+    int pick = j, pick_score = -no_score;
     for (int k = j; k < root_move_count; ++k)
       if (move_stack[k].score > pick_score) {
         pick_score = move_stack[k].score;
@@ -100,9 +101,9 @@ int search_root(int alpha, int beta, int d) {
     if (!apply_move(m)) continue;
     ++node_count;
     const int number = searched + 1;
-    if (protocol_mode == 2 && search_mode == 3) {
-      format_move_text(m);
-      print_direct("info depth %d currmove %s currmovenumber %d\n", d, move_text_buffer, number);
+    if (protocol_mode == protocol_uci && search_mode == search_infinite) {
+      char text[move_text_size];
+      print_direct("info depth %d currmove %s currmovenumber %d\n", d, format_move_text(m, text), number);
     }
     root_moves_left = root_move_count - number;
     current_root_move = m;
@@ -110,7 +111,8 @@ int search_root(int alpha, int beta, int d) {
     int extension = 0;
     const undo_record& now = undo_stack[game_ply - 1];
     if (now.captured != piece_empty && has_previous && previous.captured != piece_empty &&
-        move_to(previous.move) == to && piece_value[now.captured] - piece_value[previous.captured] < 51)
+        move_to(previous.move) == to &&
+        piece_value[now.captured] - piece_value[previous.captured] < recapture_value_gap)
       extension = 1;
     else if (square_piece[to] == piece_pawn && (square_row(to) == 1 || square_row(to) == 6))
       extension = 1;
@@ -122,13 +124,13 @@ int search_root(int alpha, int beta, int d) {
       v = -search_node(-beta, -alpha, d - 1 + extension, 1);
     } else {
       bool done = false;
-      if (searched >= 3 && d >= 2 && !extension && !root_in_check && best >= -9899 && !follow_pv &&
-          score <= 2000000) {
-        int r = number / 10 + d / 5 + 2;
-        if (score > 0) r -= score / 500000;
+      if (searched >= lmr_root_moves && d >= lmr_depth && !extension && !root_in_check && best >= lmr_min_best &&
+          !follow_pv && score <= late_move_score) {
+        int r = number / 10 + d / 5 + lmr_base;
+        if (score > 0) r -= score / lmr_history_unit;
         r = (2 * r) / 3;
         if (r > d) r = d;
-        if (r < 3) r = 2;
+        if (r < 3) r = lmr_min_reduction;
         v = -search_node(-alpha - 1, -alpha, d - r, 1);
         done = stop_search || v <= alpha;
       }
@@ -145,7 +147,7 @@ int search_root(int alpha, int beta, int d) {
         root_moves[k].score = 0;
         break;
       }
-    if (protocol_mode == 2) {
+    if (protocol_mode == protocol_uci) {
       root_result_moves[j] = m;
       root_result_scores[j] = v;
     }

@@ -1,8 +1,9 @@
 // The principal-variation node searches (single-line and MultiPV), the
 // quiescence search and the null move.
 #pragma once
+#include "board/board.h"
+#include "eval/score.h"
 
-extern int eval_stack[192];
 
 int search_node(int alpha, int beta, int depth, int null_ok);
 
@@ -10,13 +11,9 @@ int search_node(int alpha, int beta, int depth, int null_ok);
 // the MultiPV constants. multipv_lines_reported (1 at start) is the number
 // of lines the MultiPV driver printed in its latest report; it chooses the
 // extensions and reductions.
-extern int multipv_eval_stack[192];
 extern int multipv_lines_reported;
 int multipv_search(int alpha, int beta, int depth, int null_ok);
 int quiescence_search(int alpha, int beta, int level);
 void make_null_move();
 void unmake_null_move();
 
-// Scores between -9,807 and 9,679 are far enough from a mate for the
-// pruning rules.
-inline bool non_mate(int x) { return x >= -9807 && x <= 9679; }

@@ -10,6 +10,7 @@
 #include "board/movegen.h"
 #include "board/movetext.h"
 #include "board/see.h"
+#include "eval/score.h"
 #include "runtime/output.h"
 #include "runtime/settings.h"
 #include "search/ordering.h"
@@ -268,7 +269,7 @@ void choose_weakened_move(const packed_move* result_moves, const int* result_sco
     int spread = top - scores[m - 1];
     if (spread > spread_cap) spread = spread_cap;
 
-    int best_value = -10001, best_index = 0;
+    int best_value = -no_score, best_index = 0;
     for (int k = 0; k < m; ++k) {
       const int value = scores[k] + ((top - scores[k]) * w + (std::rand() % w) * spread) / 128;
       if (value > best_value) {
@@ -286,8 +287,8 @@ void choose_weakened_move(const packed_move* result_moves, const int* result_sco
   }
 
   if (chosen != pv_table[0][0]) {
-    format_move_text(chosen);
-    print_and_log(output_protocol, "info string Skill: plays %s\n", move_text_buffer);
+    char text[move_text_size];
+    print_and_log(output_protocol, "info string Skill: plays %s\n", format_move_text(chosen, text));
   }
   pv_table[0][0] = chosen;
   pv_table[0][1] = no_move;

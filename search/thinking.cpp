@@ -5,6 +5,7 @@
 
 #include "board/movegen.h"
 #include "board/movetext.h"
+#include "eval/score.h"
 #include "runtime/output.h"
 #include "runtime/settings.h"
 #include "platform/platform.h"
@@ -15,7 +16,7 @@ void format_uci_score(char* out, size_t size, int score) {
   if (score >= -9000 && score <= 9000)
     std::snprintf(out, size, "cp %d", score * 60 / 100);
   else
-    std::snprintf(out, size, "mate %d", score > 0 ? (10000 - score) / 2 + 1 : (10000 - score) / 2 - 10000);
+    std::snprintf(out, size, "mate %d", score > 0 ? (mate_score - score) / 2 + 1 : (mate_score - score) / 2 - mate_score);
 }
 
 int xboard_shown_score(int score, int pondering) {
@@ -26,12 +27,12 @@ int xboard_shown_score(int score, int pondering) {
 // Appends the principal variation, " %s" per move, stopping at an empty
 // move word (from- and to-square both 0) or when the buffer is full.
 static size_t append_pv(char* out, size_t used, size_t size) {
-  const int length = pv_length[0] < 256 ? pv_length[0] : 256;
+  const int length = pv_length[0] < ply_table_size ? pv_length[0] : ply_table_size;
   for (int i = 0; i < length; ++i) {
     const packed_move m = pv_table[0][i];
     if ((m & 0xffff) == 0) break;
-    format_move_text(m);
-    const int n = std::snprintf(out + used, size > used ? size - used : 0, " %s", move_text_buffer);
+    char text[move_text_size];
+    const int n = std::snprintf(out + used, size > used ? size - used : 0, " %s", format_move_text(m, text));
     if (n < 0 || used + n >= size) return size > 0 ? size - 1 : 0;
     used += n;
   }
@@ -50,7 +51,7 @@ int format_search_line(char* out, size_t size, int depth, int score, int bound, 
   auto put = [&](int n) {
     if (n > 0) used = used + n < room ? used + n : room - 1;
   };
-  if (protocol_mode == 2) {
+  if (protocol_mode == protocol_uci) {
     const uint32_t nps = elapsed_ms < 17 ? 0 : (uint32_t)(node_count * 1000 / elapsed_ms);
     char score_text[32];
     format_uci_score(score_text, sizeof score_text, score);
@@ -58,8 +59,8 @@ int format_search_line(char* out, size_t size, int depth, int score, int bound, 
                       seldepth, elapsed_ms, (unsigned long long)node_count, nps, score_text,
                       bound < 0 ? "upperbound pv" : bound > 0 ? "lowerbound pv" : "pv"));
     used = append_pv(out, used, room);
-  } else if (protocol_mode == 1) {
-    put(std::snprintf(out, room, "%d %d %u %llu", depth, xboard_shown_score(score, search_mode == 2),
+  } else if (protocol_mode == protocol_xboard) {
+    put(std::snprintf(out, room, "%d %d %u %llu", depth, xboard_shown_score(score, search_mode == search_pondering),
                       elapsed_ms / 10, (unsigned long long)node_count));
     used = append_pv(out, used, room);
     if (bound != 0 && used + 2 < room) {
@@ -92,7 +93,7 @@ int format_search_line(char* out, size_t size, int depth, int score, int bound, 
 }
 
 void print_search_line(int depth, int score, int bound) {
-  if (!(protocol_mode == 2 || post_thinking) || time_budget_ms < 20) return;
+  if (!(protocol_mode == protocol_uci || post_thinking) || time_budget_ms < 20) return;
   char line[4096];
   const uint32_t elapsed = (uint32_t)now_ms() - search_start_ms;
   const int n = format_search_line(line, sizeof line, depth, score, bound, elapsed);

@@ -5,6 +5,7 @@
 
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
+#include "platform/platform.h"
 #include "runtime/output.h"
 #include "runtime/settings.h"
 #include "search/ordering.h"
@@ -15,12 +16,10 @@ int eval_cache_mb = 0;
 int pawn_hash_mb = 0;
 int search_counter = 0;
 
-// The block the transposition table lives in. The runtime's allocator only
-// guarantees 16-byte alignment, and buckets must start on a 64-byte line
-// (the type asks for it, and a bucket has to cover exactly two cache
-// lines), so the block is 64 bytes larger and `tt` points into it.
+// The transposition table and the evaluation cache live in large blocks
+// (zeroed, 2 MiB aligned, on huge pages where the system has them), which
+// keeps the start-up's clearing of a large table short.
 static void* tt_memory = nullptr;
-constexpr size_t bucket_alignment = alignof(tt_bucket);
 
 // Slot roles inside a bucket.
 constexpr int main_slot = 0;
@@ -141,15 +140,14 @@ void allocate_hash_tables() {
   // A second allocation without a release in between would lose the old
   // tables; release them here instead.
   if (tt_memory != nullptr || eval_cache != nullptr || pawn_hash != nullptr) free_hash_tables();
-  tt_memory = calloc((size_t)tt_bucket_count * sizeof(tt_bucket) + bucket_alignment, 1);
-  eval_cache = (eval_cache_entry*)malloc((size_t)eval_cache_entries * sizeof(eval_cache_entry));
+  tt_memory = allocate_large_block((size_t)tt_bucket_count * sizeof(tt_bucket));
+  eval_cache = (eval_cache_entry*)allocate_large_block((size_t)eval_cache_entries * sizeof(eval_cache_entry));
   pawn_hash = (pawn_hash_entry*)malloc((size_t)pawn_hash_entries * sizeof(pawn_hash_entry));
   if (tt_memory == nullptr || eval_cache == nullptr || pawn_hash == nullptr) {
     print_message("Out of memory allocating hash or evalcache.\n");
     exit(1);
   }
-  uintptr_t start = ((uintptr_t)tt_memory + bucket_alignment - 1) & ~(uintptr_t)(bucket_alignment - 1);
-  tt = (tt_bucket*)start;
+  tt = (tt_bucket*)tt_memory;
 }
 
 void clear_hash_tables() {
@@ -160,14 +158,13 @@ void clear_hash_tables() {
     memset(eval_cache, 0, (size_t)eval_cache_entries * sizeof(eval_cache_entry));
   if (pawn_hash != nullptr)
     memset(pawn_hash, 0, (size_t)pawn_hash_entries * sizeof(pawn_hash_entry));
-  memset(countermove_table, 0, sizeof countermove_table);
-  memset(continuation_history, 0, sizeof continuation_history);
+  clear_move_memory();
 }
 
 void free_hash_tables() {
-  free(tt_memory);
+  free_large_block(tt_memory);
   tt_memory = nullptr;
-  free(eval_cache);
+  free_large_block(eval_cache);
   free(pawn_hash);
   tt = nullptr;
   eval_cache = nullptr;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include "board/board.h"
+#include "eval/eval_cache.h"
 #include "eval/score.h"
 
 struct tt_entry {
@@ -21,6 +22,9 @@ struct alignas(64) tt_bucket {
 };
 static_assert(sizeof(tt_bucket) == 128, "tt bucket layout");
 
+// The depth a probe reports when it finds no entry: below every stored depth.
+constexpr int tt_no_depth = -128;
+
 enum tt_bound : int { bound_exact = 1, bound_upper = 2, bound_lower = 3 };
 
 extern tt_bucket* tt;
@@ -35,3 +39,15 @@ void size_hash_tables();
 void allocate_hash_tables();
 void clear_hash_tables();
 void free_hash_tables();
+
+// Starts loading the table bucket and the evaluation-cache slot of the
+// position with the given key (the position after the move about to be
+// made), so that the probes of the node below find them in the cache.
+inline void prefetch_position_entries(uint64_t key) {
+  if (tt != nullptr) {
+    const tt_bucket* bucket = &tt[((uint32_t)key ^ (uint32_t)(key >> 32)) & (tt_bucket_count - 1)];
+    __builtin_prefetch(&bucket->slot[0]);
+    __builtin_prefetch(&bucket->slot[4]);
+  }
+  if (eval_cache != nullptr) __builtin_prefetch(&eval_cache[eval_cache_slot(key)]);
+}

@@ -8,10 +8,12 @@
 #include <string>
 
 #include "board/fen.h"
+#include "board/invariants.h"
 #include "board/keys.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/movetext.h"
+#include "board/psqt.h"
 #include "eval/pesto.h"
 #include "runtime/settings.h"
 #include "nn/accumulator.h"
@@ -19,57 +21,11 @@
 
 namespace {
 
-// Lists, counts and king squares agree with the square arrays, and every
-// list is compact.
-::testing::AssertionResult lists_match_board() {
-  int seen[64] = {};
-  for (int c = 0; c < 2; ++c) {
-    for (int t = 0; t < 6; ++t) {
-      const int* list = piece_list[c][t];
-      int used = 0;
-      while (used < list_slots && list[used] != free_slot) {
-        const int s = list[used];
-        if (s < 0 || s > 63 || square_colour[s] != c || square_piece[s] != t)
-          return ::testing::AssertionFailure() << "list entry " << s << " of " << c << "/" << t;
-        ++seen[s];
-        ++used;
-      }
-      for (int i = used; i < list_slots; ++i)
-        if (list[i] != free_slot) return ::testing::AssertionFailure() << "gap in list " << c << "/" << t;
-      if (t < 5 && used != piece_count[c][t]) return ::testing::AssertionFailure() << "count " << c << "/" << t;
-      if (t == 5 && (used != 1 || list[0] != king_square[c])) return ::testing::AssertionFailure() << "king " << c;
-    }
-  }
-  for (int s = 0; s < 64; ++s)
-    if ((square_piece[s] < 6) != (seen[s] == 1)) return ::testing::AssertionFailure() << "square " << s;
-  return ::testing::AssertionSuccess();
-}
-
 ::testing::AssertionResult derived_state_matches(bool hce) {
-  if (hash_key != compute_position_key()) return ::testing::AssertionFailure() << "hash key";
-  auto lists = lists_match_board();
-  if (!lists) return lists;
-  if (hce) {
-    int mg[2] = {}, eg[2] = {}, phase = 0;
-    for (int s = 0; s < 64; ++s) {
-      const int t = square_piece[s];
-      if (t > 5) continue;
-      const int c = square_colour[s];
-      mg[c] += pesto_mg_table[c * 6 + t][s];
-      eg[c] += pesto_eg_table[c * 6 + t][s];
-      phase += phase_weight[t];
-    }
-    if (mg[0] != pesto_mg_sum[0] || mg[1] != pesto_mg_sum[1] || eg[0] != pesto_eg_sum[0] ||
-        eg[1] != pesto_eg_sum[1])
-      return ::testing::AssertionFailure() << "piece-square sums";
-    if (phase != phase_counter) return ::testing::AssertionFailure() << "phase";
-  }
-  static nn_accumulator saved;
-  saved = *current_accumulator;
-  refresh_accumulator();
-  const bool same = std::memcmp(&saved, current_accumulator, sizeof saved) == 0;
-  *current_accumulator = saved;
-  if (!same) return ::testing::AssertionFailure() << "accumulator";
+  // The current entry is brought up to date first, as an evaluation would:
+  // the check then compares it with a rebuild.
+  up_to_date_accumulator();
+  if (const char* fault = position_invariant_fault(hce)) return ::testing::AssertionFailure() << fault;
   return ::testing::AssertionSuccess();
 }
 
@@ -136,6 +92,49 @@ TEST(Incremental, RandomPlayoutsKeepEveryDerivedValueExact) {
       }
     }
   }
+  use_nn = 1;
+}
+
+// The check itself finds each kind of fault: one value corrupted at a time
+// in a consistent position, then put back.
+TEST(Incremental, InvariantCheckNamesTheBrokenValue) {
+  init_engine_for_tests();
+  use_nn = 0;
+  setup_fen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+  up_to_date_accumulator();
+  ASSERT_EQ(position_invariant_fault(true), nullptr);
+  struct corruption {
+    const char* fault;
+    int* value;
+    int change;
+  };
+  const int knight_slot = piece_count[colour_white][piece_knight] - 1;
+  const corruption cases[] = {
+      {"a list entry", &piece_list[colour_white][piece_knight][knight_slot], 1},
+      {"a gap in a list", &piece_list[colour_white][piece_queen][2], 1 - free_slot},
+      {"a piece count", &piece_count[colour_black][piece_pawn], 1},
+      {"a king square", &king_square[colour_black], 1},
+      {"a square without its list entry", &square_piece[19], piece_pawn - piece_empty},  // d6, empty
+      {"the piece-square sums", &pesto_eg_sum[colour_black], 1},
+      {"the phase", &phase_counter, -1},
+  };
+  for (const corruption& c : cases) {
+    *c.value += c.change;
+    const char* fault = position_invariant_fault(true);
+    *c.value -= c.change;
+    EXPECT_STREQ(fault, c.fault);
+  }
+  hash_key ^= 1;
+  EXPECT_STREQ(position_invariant_fault(true), "the hash key");
+  hash_key ^= 1;
+  current_accumulator->v[1][7] += 3;
+  EXPECT_STREQ(position_invariant_fault(true), "the accumulator");
+  current_accumulator->v[1][7] -= 3;
+  // The sums are only kept while the network is off.
+  pesto_mg_sum[colour_white] += 5;
+  EXPECT_EQ(position_invariant_fault(false), nullptr);
+  pesto_mg_sum[colour_white] -= 5;
+  EXPECT_EQ(position_invariant_fault(true), nullptr);
   use_nn = 1;
 }
 

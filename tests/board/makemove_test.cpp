@@ -161,7 +161,7 @@ TEST(MakeMove, LongGameIsRebasedInsideTheStacks) {
   EXPECT_GE(count_repetitions(), 2);  // the kept records still show the cycle
   EXPECT_EQ(current_fen(), "4k3/8/8/8/8/8/8/R3K3 w - - 3000 1501");
   // The accumulator still matches a fresh build.
-  nn_accumulator saved = *current_accumulator;
+  nn_accumulator saved = *up_to_date_accumulator();
   refresh_accumulator();
   EXPECT_EQ(std::memcmp(&saved, current_accumulator, sizeof saved), 0);
   // Take-backs go as far as the kept records and no further.
@@ -173,6 +173,43 @@ TEST(MakeMove, LongGameIsRebasedInsideTheStacks) {
   EXPECT_GE(undone, 128);
   EXPECT_EQ(current_accumulator, accumulator_stack);
   EXPECT_EQ(hash_key, compute_position_key());
+}
+
+// Walks every line to the given depth and checks that the key foretold for
+// each move is the key the made move gives.
+void expect_foretold_keys(int depth, int* moves) {
+  if (depth == 0) return;
+  generate_moves();
+  const int first = ply_move_start[ply], last = ply_move_start[ply + 1];
+  for (int i = first; i < last; ++i) {
+    const packed_move m = move_stack[i].move;
+    const uint64_t foretold = key_after_move(m);
+    if (!apply_move(m)) continue;
+    ++*moves;
+    ASSERT_EQ(foretold, hash_key) << move_text(m) << " after " << current_fen();
+    expect_foretold_keys(depth - 1, moves);
+    undo_move();
+    if (testing::Test::HasFatalFailure()) return;
+  }
+}
+
+// Castling (and the rights it and rook moves or captures take away), en
+// passant with and without a capturer next to the double push, promotions
+// with and without capture.
+TEST(MakeMove, KeyAfterMoveIsTheKeyTheMoveGives) {
+  const char* positions[] = {
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+      "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
+      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+  };
+  for (const char* fen : positions) {
+    setup_fen(fen);
+    int moves = 0;
+    expect_foretold_keys(3, &moves);
+    ASSERT_FALSE(testing::Test::HasFatalFailure()) << fen;
+    EXPECT_GT(moves, 100) << fen;
+  }
 }
 
 // The stacks refuse a move at their very end instead of running off.

@@ -28,8 +28,8 @@ std::vector<listed> list_ply0(bool captures) {
     generate_moves();
   std::vector<listed> out;
   for (int i = ply_move_start[0]; i < ply_move_start[1]; ++i) {
-    format_move_text(move_stack[i].move);
-    out.push_back({move_text_buffer, move_flags(move_stack[i].move), move_stack[i].score});
+    char text[move_text_size];
+    out.push_back({format_move_text(move_stack[i].move, text), move_flags(move_stack[i].move), move_stack[i].score});
   }
   return out;
 }
@@ -38,9 +38,7 @@ class MoveGen : public ::testing::Test {
  protected:
   void SetUp() override {
     init_engine_for_tests();
-    std::memset(killer_moves, 0, sizeof killer_moves);
-    std::memset(mate_killer, 0, sizeof mate_killer);
-    std::memset(countermove_table, 0, sizeof countermove_table);
+    reset_learned_search_state();
   }
 };
 

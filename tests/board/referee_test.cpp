@@ -37,8 +37,8 @@ divide_map own_divide(int depth) {
     if (!apply_move(m)) continue;
     const uint64_t n = perft_nodes(depth - 1);
     undo_move();
-    format_move_text(m);
-    out[move_text_buffer] = n;
+    char text[move_text_size];
+    out[format_move_text(m, text)] = n;
   }
   return out;
 }

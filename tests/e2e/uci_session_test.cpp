@@ -330,4 +330,47 @@ TEST(EngineProcess, SanitizerReportOnStandardErrorFailsTheTest) {
   EXPECT_EQ(quiet.stderr_text(), "an ordinary message\n");
 }
 
+// A new game forgets what the searches of the old one learned: the same
+// fixed-depth search before and after "ucinewgame" (with other searches in
+// between) visits the same nodes and answers the same move, with either
+// evaluation.
+TEST_F(UciSession, SearchAfterNewGameRepeatsTheFirstGamesSearch) {
+  struct search_result {
+    std::string nodes, best;
+  };
+  const auto search = [](engine_process& e, const std::string& position) {
+    e.send(position);
+    std::vector<std::string> seen;
+    search_result r;
+    r.best = uci_go(e, "go depth 7", &seen);
+    for (const std::string& line : seen) {
+      const auto words = split_words(line);
+      for (size_t i = 0; i + 1 < words.size(); ++i)
+        if (words[i] == "nodes") r.nodes = words[i + 1];
+    }
+    return r;
+  };
+  const std::string first = "position fen r1bq1rk1/pp3ppp/2n1pn2/2bp4/2P5/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 1";
+  const std::string other = "position startpos moves e2e4 c7c5 g1f3 d7d6";
+  for (const char* network : {"true", "false"}) {
+    SCOPED_TRACE(std::string("Use NNUE ") + network);
+    engine_process& e = start();
+    ASSERT_TRUE(uci_start(e));
+    e.send(std::string("setoption name Use NNUE value ") + network);
+    ASSERT_TRUE(uci_sync(e));
+    e.send("ucinewgame");
+    const search_result before = search(e, first);
+    search(e, other);
+    search(e, other + " b1c3");
+    e.send("ucinewgame");
+    ASSERT_TRUE(uci_sync(e));
+    const search_result after = search(e, first);
+    ASSERT_FALSE(before.nodes.empty());
+    EXPECT_EQ(after.nodes, before.nodes);
+    EXPECT_EQ(after.best, before.best);
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(), 0);
+  }
+}
+
 }  // namespace

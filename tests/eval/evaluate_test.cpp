@@ -340,7 +340,7 @@ TEST_F(EvaluateTest, SwitchInTheMiddleOfAGameLeavesNothingStale) {
   // quick value stored a moment ago is gone.
   set_evaluation_mode(1);
   EXPECT_NE(quick_slot().key, hash_key);
-  const nn_accumulator kept = *current_accumulator;
+  const nn_accumulator kept = *up_to_date_accumulator();
   refresh_accumulator();
   EXPECT_EQ(memcmp(&kept, current_accumulator, sizeof kept), 0);
   EXPECT_EQ(evaluate(-10000, 10000), evaluate_network());

@@ -278,7 +278,7 @@ TEST_F(AccumulatorTest, TopEntryFollowsTheBoardPastTheEnd) {
 void expect_entries_follow_moves(int depth, int* nodes) {
   ++*nodes;
   ASSERT_EQ(current_accumulator - accumulator_stack, ply);
-  const nn_accumulator kept = *current_accumulator;
+  const nn_accumulator kept = *up_to_date_accumulator();
   refresh_accumulator();
   ASSERT_TRUE(same(kept, *current_accumulator)) << "ply " << ply;
   if (depth == 0) return;
@@ -318,6 +318,82 @@ TEST_F(AccumulatorTest, EntriesFollowMadeAndTakenBackMoves) {
     }
   }
   use_nn = saved_use_nn;
+}
+
+// The sums of the board from scratch, leaving the current entry (its sums
+// and its flag) as it was, so that the walk below stays lazy.
+nn_accumulator fresh_sums() {
+  const nn_accumulator saved = *current_accumulator;
+  const int saved_flag = accumulator_state[accumulator_entry_index(current_accumulator)].computed;
+  refresh_accumulator();
+  const nn_accumulator fresh = *current_accumulator;
+  *current_accumulator = saved;
+  accumulator_state[accumulator_entry_index(current_accumulator)].computed = saved_flag;
+  return fresh;
+}
+
+// Walks every line with the board's move maker but brings the entries up to
+// date only at some nodes (every `stride`-th), so that an entry is computed
+// from a stretch of recorded changes, after take-backs, and after the same
+// entry was computed for a sibling line. A made move leaves its entry not
+// computed; the entry asked for matches the sums from scratch.
+void expect_lazy_entries_follow_moves(int depth, int stride, int* nodes) {
+  ++*nodes;
+  if (*nodes % stride == 0) {
+    const nn_accumulator fresh = fresh_sums();
+    ASSERT_TRUE(same(*up_to_date_accumulator(), fresh)) << "node " << *nodes;
+    ASSERT_TRUE(accumulator_is_computed(current_accumulator));
+  }
+  if (depth == 0) return;
+  generate_moves();
+  const int first = ply_move_start[ply], last = ply_move_start[ply + 1];
+  for (int i = first; i < last; ++i) {
+    if (!apply_move(move_stack[i].move)) continue;
+    ASSERT_FALSE(accumulator_is_computed(current_accumulator)) << "a made move computed its entry";
+    expect_lazy_entries_follow_moves(depth - 1, stride, nodes);
+    undo_move();
+    if (testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST_F(AccumulatorTest, EntriesAreComputedWhenAskedFromTheNearestComputedOne) {
+  const char* positions[] = {
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+      "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
+  };
+  const int strides[] = {1, 3, 7, 50};
+  for (const char* fen : positions) {
+    for (int stride : strides) {
+      setup_fen(fen);
+      ASSERT_FALSE(HasFatalFailure());
+      int nodes = 0;
+      expect_lazy_entries_follow_moves(3, stride, &nodes);
+      ASSERT_FALSE(HasFatalFailure()) << fen << " stride " << stride;
+      EXPECT_EQ(current_accumulator, accumulator_stack);
+      EXPECT_TRUE(same(*up_to_date_accumulator(), fresh_sums())) << fen;
+    }
+  }
+}
+
+// A long game of moves that are never evaluated, re-based between moves:
+// the entry the re-basing makes the new base is computed on the way, so
+// that the entries above it (and the ones reached by take-backs) still come
+// out right.
+TEST_F(AccumulatorTest, RebasingKeepsEntriesThatWereNeverComputed) {
+  setup_fen("r3k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+  const char* cycle[] = {"a1a2", "a8a7", "a2a1", "a7a8"};
+  for (int i = 0; i < 1500; ++i) {
+    rebase_history();
+    if (i == 1499 - 2) up_to_date_accumulator();
+    ASSERT_EQ(play(cycle[i % 4]), 1) << i;
+  }
+  for (int back = 0; back < 6; ++back) {
+    EXPECT_TRUE(same(*up_to_date_accumulator(), fresh_sums())) << back;
+    undo_move();
+  }
+  while (game_ply > history_start_ply) undo_move();
+  EXPECT_TRUE(same(*up_to_date_accumulator(), fresh_sums()));
 }
 
 TEST_F(AccumulatorTest, SecondAllocationReusesTheBlockZeroed) {

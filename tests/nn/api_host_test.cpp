@@ -277,7 +277,7 @@ TEST_F(NetworkLibraryHost, HostAccumulatorFollowsAGame) {
             m = candidate;
         game.follow(m);
         ASSERT_EQ(apply_move(m), 1);
-        ASSERT_TRUE(same_bytes(game.accumulator(), *current_accumulator)) << fen << " move " << move_number;
+        ASSERT_TRUE(same_bytes(game.accumulator(), *up_to_date_accumulator())) << fen << " move " << move_number;
         ASSERT_EQ(lib.evaluate(&game.accumulator(), interface_side()), evaluate_network());
       }
     }

@@ -9,6 +9,7 @@
 
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
+#include "platform/platform.h"
 #include "runtime/settings.h"
 #include "search/ordering.h"
 #include "search/tt.h"
@@ -105,6 +106,27 @@ TEST_F(HashTables, AllocationGivesAnEmptyTable) {
   size_t nonzero = 0;
   for (size_t i = 0; i < (size_t)tt_bucket_count * sizeof(tt_bucket); ++i) nonzero += bytes[i] != 0;
   EXPECT_EQ(nonzero, 0u);
+}
+
+// The blocks the large tables live in: aligned to 2 MiB whatever their
+// size, zeroed from the first byte to the last, writable to the last byte,
+// and released again (the record of the mapping below the block survives
+// writes to the whole block).
+TEST(LargeBlocks, AlignedZeroedAndWritableToTheEnd) {
+  const size_t sizes[] = {1, 4095, size_t{2} << 20, (size_t{2} << 20) + 1, (size_t{3} << 20) + 17};
+  for (size_t size : sizes) {
+    SCOPED_TRACE(size);
+    unsigned char* block = (unsigned char*)allocate_large_block(size);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ((uintptr_t)block % (size_t{2} << 20), 0u);
+    size_t nonzero = 0;
+    for (size_t i = 0; i < size; ++i) nonzero += block[i] != 0;
+    EXPECT_EQ(nonzero, 0u);
+    memset(block, 0xA5, size);
+    EXPECT_EQ(block[size - 1], 0xA5);
+    free_large_block(block);
+  }
+  free_large_block(nullptr);
 }
 
 TEST_F(HashTables, AllocatingAgainReplacesTheTables) {

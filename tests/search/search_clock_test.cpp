@@ -211,8 +211,8 @@ TEST_F(SearchClock, PonderhitSetsUpTheSavedLimits) {
     move_overhead_ms = r.overhead;
     search_mode = 2;
     stop_search = 0;
-    saved_time_budget_ms = r.budget;
-    saved_max_depth = 17;
+    ponder_limits.time_budget_ms = r.budget;
+    ponder_limits.max_depth = 17;
     search_start_ms = 0;
     ponderhit_request = 1;
     poll_input_and_clock();
@@ -233,8 +233,8 @@ TEST_F(SearchClock, PonderhitAppliesTheStrengthDepthCap) {
   } const rows[] = {{0, 20, 20}, {6, 20, 6}, {6, 4, 4}, {6, 6, 6}};
   for (const row& r : rows) {
     strength_depth_limit = r.cap;
-    saved_time_budget_ms = 1000;
-    saved_max_depth = r.saved_depth;
+    ponder_limits.time_budget_ms = 1000;
+    ponder_limits.max_depth = r.saved_depth;
     ponderhit_setup();
     EXPECT_EQ(max_search_depth, r.depth) << "cap " << r.cap << " saved " << r.saved_depth;
   }
@@ -244,8 +244,8 @@ TEST_F(SearchClock, PonderhitAppliesTheStrengthDepthCap) {
 // whatever the iteration.
 TEST_F(SearchClock, PonderhitWithNoTimeLeftStopsAtOnce) {
   iteration_depth = 1;
-  saved_time_budget_ms = 0;
-  saved_max_depth = 10;
+  ponder_limits.time_budget_ms = 0;
+  ponder_limits.max_depth = 10;
   ponderhit_setup();
   EXPECT_EQ(stop_search, 1);
 }
@@ -311,8 +311,8 @@ TEST_F(SearchClock, PonderhitTurnsThePonderSearchIntoANormalOne) {
   search_mode = 2;
   time_budget_ms = no_time_limit;
   max_search_depth = 128;
-  saved_time_budget_ms = 1000000;
-  saved_max_depth = 30;
+  ponder_limits.time_budget_ms = 1000000;
+  ponder_limits.max_depth = 30;
   ponderhit_request = 1;
   testing::internal::CaptureStdout();
   find_best_move();

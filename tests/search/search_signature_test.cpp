@@ -57,10 +57,7 @@ search_outcome search_at_depth(const char* fen, int depth, int network) {
 // The values a search carries over from earlier searches are put back to
 // their start-up values, so that the signature is that of a freshly started
 // engine whatever tests ran before in this program.
-void start_from_fresh_engine() {
-  std::memset(eval_stack, 0, sizeof eval_stack);
-  lazy_margin = 300;
-}
+void start_from_fresh_engine() { reset_learned_search_state(); }
 
 uint64_t bench_signature(int depth, int network, uint64_t per_position[5]) {
   start_from_fresh_engine();

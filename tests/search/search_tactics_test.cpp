@@ -105,8 +105,8 @@ solved solve(const tactic& t, int network) {
   protocol_mode = 0;
   search_mode = 0;
   set_evaluation_mode(1);
-  format_move_text(pv_table[0][0]);
-  return {move_text_buffer, root_score_of(pv_table[0][0]), last_score_line(output)};
+  char text[move_text_size];
+  return {format_move_text(pv_table[0][0], text), root_score_of(pv_table[0][0]), last_score_line(output)};
 }
 
 // Internal score of a mate in n moves (negative n: mated in -n moves).

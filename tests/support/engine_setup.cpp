@@ -53,8 +53,8 @@ std::string current_fen() {
 }
 
 std::string move_text(packed_move m) {
-  format_move_text(m);
-  return move_text_buffer;
+  char text[move_text_size];
+  return format_move_text(m, text);
 }
 
 std::vector<packed_move> legal_moves() {

@@ -19,7 +19,7 @@ int play(const char* text);
 #include <vector>
 // The current position as FEN text.
 std::string current_fen();
-// The text of a move word (format_move_text copied out).
+// The text of a move word as a string.
 std::string move_text(packed_move m);
 // The legal moves of the current position, in generation order (generated
 // at ply 0, as the front ends do).

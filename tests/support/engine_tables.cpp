@@ -9,7 +9,7 @@
 #include "runtime/settings.h"
 #include "nn/accumulator.h"
 #include "nn/network.h"
-#include "search/tt.h"
+#include "search/table_setup.h"
 #include "eval/evaluate.h"
 
 void prepare_engine() {
@@ -17,14 +17,7 @@ void prepare_engine() {
   if (done) return;
   done = true;
   generate_zobrist_keys();
-  prepare_evaluation_tables();
-  nn_load_from_memory(&builtin_network_image, nn_image_size);
-  network_not_ready = 0;
-  allocate_accumulator_stack();
   hash_size_mb = 16;
-  size_hash_tables();
-  allocate_hash_tables();
-  init_pawn_hash_keys();
-  clear_hash_tables();
+  prepare_engine_tables(network_builtin);
   install_dialect_polls();
 }

@@ -16,6 +16,7 @@
 #include "nn/accumulator.h"
 #include "nn/network.h"
 #include "runtime/settings.h"
+#include "search/table_setup.h"
 #include "search/driver.h"
 #include "search/ordering.h"
 #include "search/position_setup.h"
@@ -48,14 +49,14 @@ int root_score_of(packed_move m) {
 // A fixed-depth search of the current position, limits set as the bench
 // sets them; the best move, or no_move.
 packed_move search_at_depth(int depth, int* score) {
-  protocol_mode = 0;
+  protocol_mode = protocol_console;
   post_thinking = 0;
   ponder_now = 0;
   time_budget_ms = no_time_limit;
   max_search_depth = depth;
-  search_mode = 1;
+  search_mode = search_normal;
   find_best_move();
-  search_mode = 0;
+  search_mode = search_idle;
   ply = 0;
   *score = root_score_of(pv_table[0][0]);
   return pv_table[0][0];
@@ -115,19 +116,13 @@ void choose_start(const selfplay_settings* s, random_stream* r, selfplay_game* g
 
 int init_selfplay_engine(const char* network_path, int network_on, int hash_mb) {
   generate_zobrist_keys();
-  prepare_evaluation_tables();
-  if (network_path ? nn_load(network_path) != 0 : nn_load_from_memory(&builtin_network_image, nn_image_size) != 0)
-    return -1;
-  network_not_ready = 0;
-  allocate_accumulator_stack();
   hash_size_mb = hash_mb;
-  size_hash_tables();
-  allocate_hash_tables();
-  init_pawn_hash_keys();
-  clear_hash_tables();
+  prepare_engine_tables(network_builtin);
+  // A network file replaces the compiled-in image.
+  if (network_path && nn_load(network_path) != 0) return -1;
   own_book_enabled = 0;
   book_available = 0;
-  protocol_mode = 0;
+  protocol_mode = protocol_console;
   post_thinking = 0;
   set_evaluation_mode(network_on);
   return set_up_position(start_position_fen) ? 0 : -1;
