@@ -49,7 +49,8 @@ unsigned __stdcall read_ahead(void*) {
     }
     WakeAllConditionVariable(&ahead.filled);
     LeaveCriticalSection(&ahead.lock);
-    if (!ok) return 0;
+    // At the end of input the thread stays parked (see thread.cpp).
+    if (!ok) for (;;) Sleep(INFINITE);
   }
 }
 

@@ -11,9 +11,12 @@ HANDLE input_event() {
   return event;
 }
 
+// When the body returns (the end of input) the thread stays parked: the
+// loop is about to end the process, and a thread ending at that same moment
+// makes wine now and then report the process as killed.
 unsigned __stdcall run_body(void* body) {
   reinterpret_cast<void (*)()>(body)();
-  return 0;
+  for (;;) Sleep(INFINITE);
 }
 
 }  // namespace
