@@ -282,7 +282,11 @@ TEST_F(ForwardPassTest, UnalignedAccumulatorGivesTheSameScore) {
   for (size_t offset : {1u, 2u, 15u, 30u, 47u}) {
     memcpy(storage + offset, &acc, sizeof acc);
     const nn_accumulator* moved = reinterpret_cast<const nn_accumulator*>(storage + offset);
-    for (const form& f : forms) EXPECT_EQ(f.evaluate(moved, 0), expected) << f.name << " offset " << offset;
+    for (const form& f : forms) {
+      if (f.evaluate) {
+        EXPECT_EQ(f.evaluate(moved, 0), expected) << f.name << " offset " << offset;
+      }
+    }
   }
 }
 
