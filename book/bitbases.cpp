@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "platform/build.h"
+#include "platform/files.h"
 #include "platform/library.h"
 #include "runtime/output.h"
 #include "runtime/settings.h"
@@ -21,7 +23,7 @@ using probe_entry = int (*)(int player, int* pieces, int* squares);
 void* bitbase_library = nullptr;
 probe_entry bitbase_probe_entry = nullptr;
 
-constexpr char library_name[] = "egbbso64.so";
+const char* const library_name = build_windows ? "egbbdll64.dll" : "egbbso64.so";
 
 void count_men(const char* name, void* context) {
   if (name[0] != 'K') return;
@@ -49,21 +51,43 @@ int detect_bitbase_men() {
   return most;
 }
 
-int load_bitbases(long long cache_bytes) {
-  // The directory text ends with a separator from here on: a backslash
-  // when it holds one, else "/". A text at the length limit has no room
-  // for it and is refused rather than cut.
+namespace {
+
+// The library's path in the Windows and Linux builds: in the bitbase
+// directory, whose text ends with a separator from here on (a backslash
+// when it holds one, else "/"). A text at the length limit has no room for
+// it and is refused rather than cut. 0 when there is no path.
+int path_in_bitbase_dir(char* path, size_t size) {
   size_t length = std::strlen(bitbase_dir);
   if (length > 0 && bitbase_dir[length - 1] != '/' && bitbase_dir[length - 1] != '\\') {
-    if (length + 1 >= sizeof bitbase_dir) {
-      if (bitbase_library) unload_bitbases();
-      return not_loaded();
-    }
+    if (length + 1 >= sizeof bitbase_dir) return 0;
     bitbase_dir[length++] = std::strchr(bitbase_dir, '\\') ? '\\' : '/';
     bitbase_dir[length] = 0;
   }
-  char path[sizeof bitbase_dir + sizeof library_name];
-  std::snprintf(path, sizeof path, "%s%s", bitbase_dir, library_name);
+  std::snprintf(path, size, "%s%s", bitbase_dir, library_name);
+  return 1;
+}
+
+// The Android builds take the library from the working directory and leave
+// the bitbase directory as it stands.
+int path_in_working_dir(char* path, size_t size) {
+  char dir[96];
+  if (!working_directory(dir, sizeof dir)) {
+    print_and_log(output_protocol, "info string Path not found!\n");
+    return 0;
+  }
+  std::snprintf(path, size, "%s/%s", dir, library_name);
+  return 1;
+}
+
+}  // namespace
+
+int load_bitbases(long long cache_bytes) {
+  char path[sizeof bitbase_dir + 96 + 16];
+  if (!(build_android ? path_in_working_dir(path, sizeof path) : path_in_bitbase_dir(path, sizeof path))) {
+    if (bitbase_library) unload_bitbases();
+    return not_loaded();
+  }
   if (bitbase_library) close_library(bitbase_library);
   bitbase_library = open_library(path);
   bitbase_probe_entry = nullptr;

@@ -1,5 +1,6 @@
-// Bridge to the outside endgame-bitbase library "egbbso64.so" in the
-// bitbase directory, bound at run time by its two entry points.
+// Bridge to the outside endgame-bitbase library, bound at run time by its
+// two entry points: "egbbso64.so" in the bitbase directory ("egbbdll64.dll"
+// on Windows; in the Android builds "egbbso64.so" in the working directory).
 #pragma once
 
 constexpr int bitbase_unknown = 99999;

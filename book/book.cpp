@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/files.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/movetext.h"
@@ -17,10 +18,9 @@ namespace {
 
 constexpr int64_t record_bytes = 16;
 
-// Record offsets past 2 GiB must stay exact: the runtime's file positions
-// (long) are 64-bit on this platform.
-static_assert(sizeof(long) >= 8, "book offsets need 64-bit file positions");
-int seek_to(FILE* file, int64_t offset, int whence) { return std::fseek(file, (long)offset, whence); }
+// Record offsets past 2 GiB stay exact: file positions are 64-bit on every
+// system (platform/files.h).
+int seek_to(FILE* file, int64_t offset, int whence) { return seek_file(file, offset, whence); }
 
 int read_record_at(FILE* file, int64_t index, book_entry* out) {
   if (seek_to(file, index * record_bytes, SEEK_SET) != 0) return 1;
@@ -73,7 +73,7 @@ int64_t find_book_entry(FILE* file, uint64_t key, book_entry* out) {
   // truncated file) are never read as part of one.
   int64_t records = 0;
   if (seek_to(file, 0, SEEK_END) == 0) {
-    const int64_t size = std::ftell(file);
+    const int64_t size = tell_file(file);
     if (size > 0) records = size / record_bytes;
   }
   book_entry candidate;

@@ -30,6 +30,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(_WIN32)
+#include <io.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +42,31 @@
 #include "egbb/values.h"
 
 namespace {
+
+// Reading a table file at an offset, in binary, on both systems (Windows
+// has no pread and opens files in text mode unless told otherwise).
+#if defined(_WIN32)
+int open_table_file(const char* path) { return _open(path, _O_RDONLY | _O_BINARY); }
+long long read_at(int fd, void* out, unsigned size, long long at) {
+  if (_lseeki64(fd, at, SEEK_SET) != at) return -1;
+  return _read(fd, out, size);
+}
+bool regular_file_size(int fd, unsigned long long* size) {
+  struct _stat64 st;
+  if (_fstat64(fd, &st) != 0 || !(st.st_mode & _S_IFREG)) return false;
+  *size = (unsigned long long)st.st_size;
+  return true;
+}
+#else
+int open_table_file(const char* path) { return open(path, O_RDONLY | O_CLOEXEC); }
+long long read_at(int fd, void* out, unsigned size, long long at) { return pread(fd, out, size, (off_t)at); }
+bool regular_file_size(int fd, unsigned long long* size) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  *size = (unsigned long long)st.st_size;
+  return true;
+}
+#endif
 
 constexpr int most_tables = 64;
 constexpr int list_entries = 12;
@@ -77,8 +105,8 @@ void release_all() {
 }
 
 bool read_block(int fd, uint32_t block, uint8_t* out) {
-  const off_t at = (off_t)eg_header_bytes + (off_t)block * eg_block_bytes;
-  return pread(fd, out, eg_block_bytes, at) == eg_block_bytes && eg_block_sound(out);
+  const long long at = (long long)eg_header_bytes + (long long)block * eg_block_bytes;
+  return read_at(fd, out, eg_block_bytes, at) == eg_block_bytes && eg_block_sound(out);
 }
 
 void open_tables(const char* path) {
@@ -93,12 +121,12 @@ void open_tables(const char* path) {
     if (at > 0 && file[at - 1] != '/') file[at++] = '/';
     std::strcpy(file + at, all[i].name);
     std::strcat(file + at, eg_file_extension);
-    const int fd = open(file, O_RDONLY | O_CLOEXEC);
+    const int fd = open_table_file(file);
     if (fd < 0) continue;
-    struct stat st;
+    unsigned long long size = 0;
     eg_file_header h;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (uint64_t)st.st_size != eg_file_size(all[i].positions) ||
-        pread(fd, &h, sizeof h, 0) != (ssize_t)sizeof h || !eg_header_matches(h, all[i].name, all[i].positions)) {
+    if (!regular_file_size(fd, &size) || size != eg_file_size(all[i].positions) ||
+        read_at(fd, &h, sizeof h, 0) != (long long)sizeof h || !eg_header_matches(h, all[i].name, all[i].positions)) {
       close(fd);
       continue;
     }
@@ -236,9 +264,16 @@ __attribute__((destructor)) void release_at_unload() { release_all(); }
 
 }  // namespace
 
+// The two entry points; on Windows egbb.def exports them.
+#if defined(_WIN32)
+#define EGBB_EXPORT
+#else
+#define EGBB_EXPORT __attribute__((visibility("default")))
+#endif
+
 extern "C" {
 
-__attribute__((visibility("default"))) void load_egbb_xmen(char* path, int cache_bytes, int load_mode) {
+EGBB_EXPORT void load_egbb_xmen(char* path, int cache_bytes, int load_mode) {
   release_all();
   if (!path || load_mode == 0 || cache_bytes < eg_block_bytes) return;
   open_tables(path);
@@ -258,7 +293,7 @@ __attribute__((visibility("default"))) void load_egbb_xmen(char* path, int cache
   set_count = (slot_count + cache_ways - 1) / cache_ways;
 }
 
-__attribute__((visibility("default"))) int probe_egbb_xmen(int player, int* pieces, int* squares) {
+EGBB_EXPORT int probe_egbb_xmen(int player, int* pieces, int* squares) {
   if (table_count == 0 || !pieces || !squares) return eg_unknown_answer;
   eg_position p;
   int ep = 0;

@@ -12,6 +12,7 @@
 #include "nn/forward.h"
 #include "runtime/output.h"
 #include "nn/network.h"
+#include "platform/build.h"
 #include "eval/score.h"
 
 int lazy_margin = initial_lazy_margin;
@@ -79,9 +80,11 @@ void set_use_nnue(int on) {
   set_evaluation_mode(1);
   if (network_not_ready != 0) {
     // No network yet (an early UCI option): take the compiled-in image now.
-    nn_load_from_memory(&builtin_network_image, nn_image_size);
-    network_not_ready = 0;
-    allocate_accumulator_stack();
+    // (The Android builds keep a failed load's result and then have no
+    // accumulator stack to fill.)
+    const int result = nn_load_from_memory(&builtin_network_image, nn_image_size);
+    network_not_ready = build_android ? result : 0;
+    if (network_not_ready == 0) allocate_accumulator_stack();
   }
   print_and_log(output_protocol, "%s", "info string VELMORA NN eval will be used\n");
 }

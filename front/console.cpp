@@ -24,6 +24,7 @@
 #include "runtime/settings.h"
 #include "nn/accumulator.h"
 #include "nn/network.h"
+#include "platform/build.h"
 #include "platform/platform.h"
 #include "search/driver.h"
 #include "search/ordering.h"
@@ -177,10 +178,11 @@ void print_hash_keys() {
   char fen[128];
   position_to_fen(fen);
   compute_pawn_key();
-  print_direct("hash book     = %016llx\n", (unsigned long long)polyglot_key_from_fen(fen));
-  print_direct("hash polyglot = %016llx\n", (unsigned long long)polyglot_key());
-  print_direct("hash native   = %016llx\n", (unsigned long long)hash_key);
-  print_direct("hash pawn     = %016llx\n", (unsigned long long)pawn_key);
+  // The Android x86-64 build shows the keys in decimal, the others in hexadecimal.
+  const char* const names[4] = {"book    ", "polyglot", "native  ", "pawn    "};
+  const unsigned long long keys[4] = {polyglot_key_from_fen(fen), polyglot_key(), hash_key, pawn_key};
+  for (int i = 0; i < 4; ++i)
+    print_direct(build_android_x86_64 ? "hash %s = %016llu\n" : "hash %s = %016llx\n", names[i], keys[i]);
 }
 
 void console_loop() {

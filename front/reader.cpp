@@ -1,15 +1,13 @@
 #include "front/reader.h"
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
-#include <thread>
 
 #include "runtime/output.h"
 #include "runtime/settings.h"
+#include "platform/build.h"
 #include "platform/platform.h"
+#include "platform/thread.h"
 #include "search/driver.h"
 
 char input_ring[input_ring_slots][input_line_size];
@@ -25,27 +23,6 @@ std::atomic<uint32_t> stop_request_serial{0};
 std::atomic<uint32_t> ponderhit_request_serial{0};
 
 namespace {
-
-// A manual-reset event: set after every queued line and at the end of input.
-std::mutex event_lock;
-std::condition_variable event_signal;
-bool event_set = false;
-
-void set_event() {
-  std::lock_guard<std::mutex> guard(event_lock);
-  event_set = true;
-  event_signal.notify_all();
-}
-
-void reset_event() {
-  std::lock_guard<std::mutex> guard(event_lock);
-  event_set = false;
-}
-
-void wait_event_100ms() {
-  std::unique_lock<std::mutex> guard(event_lock);
-  event_signal.wait_for(guard, std::chrono::milliseconds(100), [] { return event_set; });
-}
 
 void cut_line_ends(char* line) {
   line[strcspn(line, "\n")] = '\0';
@@ -64,13 +41,38 @@ int first_word(const char* line, char* word, size_t size) {
   return 1;
 }
 
+// "go" is counted by the rule the loop takes a command's first word with:
+// after leading spaces only, up to the next space; so the two counters of
+// "go" lines always pair up.
+bool is_go_line(const char* line) {
+  while (*line == ' ') ++line;
+  return line[0] == 'g' && line[1] == 'o' && (line[2] == '\0' || line[2] == ' ');
+}
+
+// Without a reader thread the loop reads standard input itself, a line at
+// a time in the loop's buffer (a longer line comes in pieces); the end of
+// input ends the process.
+// "quit" between searches is answered here, by the reader thread's rule for
+// the first word, with "info Bye".
+void read_line_without_reader(char* line) {
+  if (read_input_line(line, input_line_size) <= 0) exit_after_output(0);
+  cut_line_ends(line);
+  if (is_go_line(line)) go_lines_queued.fetch_add(1);
+  char word[16];
+  if (first_word(line, word, sizeof word) && !strcmp(word, "quit")) {
+    print_and_log(output_input_echo, "%s\n", line);
+    print_and_log(output_protocol, "info Bye\n");
+    exit_after_output(0);
+  }
+}
+
 void reader_thread_body() {
   static char line[input_line_size];
   while (read_input_line(line, sizeof line) > 0) {
     if (!reader_take_line(line)) exit_after_output(0);
   }
   input_eof = 1;
-  set_event();
+  input_event_set();
 }
 
 }  // namespace
@@ -84,12 +86,7 @@ int reader_take_line(char* line) {
   if (!long_word && !strcmp(word, "quit")) return 0;
   const bool is_stop = !long_word && !strcmp(word, "stop");
   const bool is_ponderhit = !long_word && !strcmp(word, "ponderhit");
-  // The loop takes a command's first word after leading spaces only, up to
-  // the next space; "go" is counted by the same rule, so that the two
-  // counters of "go" lines always pair up.
-  const char* command = line;
-  while (*command == ' ') ++command;
-  const bool is_go = command[0] == 'g' && command[1] == 'o' && (command[2] == '\0' || command[2] == ' ');
+  const bool is_go = is_go_line(line);
   const bool search_pending = search_mode != search_idle || go_lines_queued.load() != go_commands_done.load();
   if (!long_word && !strcmp(word, "isready") && search_pending) {
     print_direct("readyok\n");
@@ -101,7 +98,7 @@ int reader_take_line(char* line) {
     snprintf(input_ring[write], input_line_size, "%s", line);
     if (is_go) go_lines_queued.fetch_add(1);
     input_ring_write.store(next, std::memory_order_release);
-    set_event();
+    input_event_set();
   }
   // A stop or ponderhit while nothing is searched or pending is stale: its
   // queued line still reaches the loop, but no request is left raised for
@@ -118,17 +115,21 @@ int reader_take_line(char* line) {
 }
 
 void start_input_reader() {
-  std::thread(reader_thread_body).detach();
+  if (build_has_reader_thread) start_reader_thread(reader_thread_body);
 }
 
 void next_input_line(char* line) {
+  if (!build_has_reader_thread) {
+    read_line_without_reader(line);
+    return;
+  }
   for (;;) {
     int read = input_ring_read.load(std::memory_order_relaxed);
     if (read == input_ring_write.load(std::memory_order_acquire)) {
-      reset_event();
+      input_event_reset();
       if (read == input_ring_write.load(std::memory_order_acquire)) {
         if (input_eof) exit_after_output(0);
-        wait_event_100ms();
+        input_event_wait();
         continue;
       }
     }
@@ -136,5 +137,25 @@ void next_input_line(char* line) {
     input_ring_read.store((read + 1) % input_ring_slots, std::memory_order_release);
     cut_line_ends(line);
     return;
+  }
+}
+
+void take_search_input() {
+  if (build_has_reader_thread || !input_waiting()) return;
+  static char line[input_line_size];
+  if (read_input_line(line, sizeof line) <= 0) return;
+  cut_line_ends(line);
+  char word[16];
+  if (!first_word(line, word, sizeof word) || strlen(word) == sizeof word - 1) return;
+  if (!strcmp(word, "quit")) {
+    exit_after_output(0);
+  } else if (!strcmp(word, "stop")) {
+    stop_request_serial = go_lines_queued.load();
+    stop_request = 1;
+  } else if (!strcmp(word, "ponderhit")) {
+    ponderhit_request_serial = go_lines_queued.load();
+    ponderhit_request = 1;
+  } else if (!strcmp(word, "isready")) {
+    print_direct("readyok\n");
   }
 }

@@ -28,6 +28,8 @@ extern std::atomic<uint32_t> go_commands_done;
 extern std::atomic<uint32_t> stop_request_serial;
 extern std::atomic<uint32_t> ponderhit_request_serial;
 
+// Starts the reader thread (the aarch64 Android build has none: there the
+// loop and the search's polls read standard input themselves).
 void start_input_reader();
 // Copies the oldest queued line into line (input_line_size characters),
 // waiting while the ring is empty; ends the process at the end of input
@@ -37,3 +39,9 @@ void next_input_line(char* line);
 // The reader's handling of one line read from standard input (exposed for
 // tests): returns 0 when the line ends the process ("quit").
 int reader_take_line(char* line);
+
+// The search's own input test in a build without the reader thread: a
+// waiting line is read and its first word decides ("quit" ends the process
+// without a message, "stop" and "ponderhit" raise their requests, "isready"
+// is answered); every other line is dropped. Does nothing in other builds.
+void take_search_input();

@@ -21,6 +21,7 @@
 #include "front/xboard.h"
 #include "nn/accumulator.h"
 #include "nn/network.h"
+#include "platform/build.h"
 #include "platform/platform.h"
 #include "search/driver.h"
 #include "search/tt.h"
@@ -59,7 +60,7 @@ void parse_command_line(int argc, char** argv) {
       print_direct("VELMORA HCE eval will be used\n");
     }
   }
-  if (log_enabled) log_file = std::fopen("velmora.log", "w");
+  if (log_enabled) log_file = std::fopen(build_android_arm64 ? "/sdcard/velmora.log" : "velmora.log", "w");
 }
 
 static void print_hash_sizes(const char* prefix) {
@@ -106,8 +107,12 @@ void start_xboard() {
     open_book();
   else
     print_direct("# No Opening Book.\n");
-  bitbase_max_men = detect_bitbase_men();
-  bitbases_loaded = load_bitbases((long long)bitbase_cache_mb * 1048576);
+  // The aarch64 Android build binds the library only on "egtpath" or the
+  // "EGBB_Path" option.
+  if (!build_android_arm64) {
+    bitbase_max_men = detect_bitbase_men();
+    bitbases_loaded = load_bitbases((long long)bitbase_cache_mb * 1048576);
+  }
   // The interface sends "new" or "setboard"; until then the board holds the
   // start position rather than the empty arrays of program start, so that a
   // refused "setboard" or an early "usermove" meets a real position.

@@ -7,6 +7,7 @@
 
 #include "eval/evaluate.h"
 #include "front/uci_settings.h"
+#include "platform/build.h"
 #include "runtime/numbers.h"
 #include "runtime/output.h"
 #include "runtime/settings.h"
@@ -114,9 +115,16 @@ const uci_option uci_options[] = {
 };
 const int uci_option_count = sizeof uci_options / sizeof uci_options[0];
 
+// The Android builds offer no bitbase options in UCI: there the three
+// names are unknown (xboard keeps its "EGBB_Path").
+static bool offered_in_uci(const uci_option& o) {
+  return build_has_uci_bitbases ||
+         (o.apply != set_egbb_path && o.apply != set_egbb_cache && o.apply != set_egbb_load_mode);
+}
+
 const uci_option* find_uci_option(const char* name) {
   for (const uci_option& o : uci_options)
-    if (!strcasecmp(name, o.name)) return &o;
+    if (!strcasecmp(name, o.name) && offered_in_uci(o)) return &o;
   return nullptr;
 }
 
@@ -128,6 +136,7 @@ const uci_option* find_xboard_option(const char* name) {
 
 void print_uci_options() {
   for (const uci_option& o : uci_options) {
+    if (!offered_in_uci(o)) continue;
     // One line per call, as the log records it.
     char line[1024];
     int used = std::snprintf(line, sizeof line, "option name %s type ", o.name);

@@ -7,7 +7,9 @@
 // The requests the reader thread raised: "stop" ends the search in every
 // mode (and, while pondering, drops a ponderhit with it); a normal search
 // tests its clock; a ponder search turns into a normal one on "ponderhit".
+// A build without the reader thread first reads a waiting line itself.
 void poll_uci_input() {
+  take_search_input();
   if (stop_request) {
     stop_search = 1;
     stop_request = 0;

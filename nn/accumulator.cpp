@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/memory.h"
 #include "runtime/output.h"
 
 nn_accumulator* accumulator_stack = nullptr;
@@ -184,7 +185,7 @@ void allocate_accumulator_stack() {
   // reuses the block it finds instead of leaking it.
   if (accumulator_stack == nullptr) {
     accumulator_stack = static_cast<nn_accumulator*>(
-        std::aligned_alloc(alignof(nn_accumulator), accumulator_stack_bytes));
+        allocate_aligned(alignof(nn_accumulator), accumulator_stack_bytes));
     if (accumulator_stack == nullptr) {
       print_message("Out of memory allocating the accumulator stack.\n");
       exit(1);
@@ -197,7 +198,7 @@ void allocate_accumulator_stack() {
 }
 
 void free_accumulator_stack() {
-  std::free(accumulator_stack);
+  free_aligned(accumulator_stack);
   accumulator_stack = nullptr;
   current_accumulator = nullptr;
   pushes_past_top = 0;

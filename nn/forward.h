@@ -13,6 +13,15 @@ int nn_evaluate_sse41(const nn_accumulator* acc, int side);
 #if defined(__AVX2__)
 int nn_evaluate_avx2(const nn_accumulator* acc, int side);
 #endif
+#if defined(__aarch64__)
+int nn_evaluate_neon(const nn_accumulator* acc, int side);
+// Only on a processor with the dot-product extension.
+int nn_evaluate_neon_dotprod(const nn_accumulator* acc, int side);
+// The dot-product form when the processor has it (asked once, at the first
+// call, and kept in neon_dot_product: -1 until then), else the NEON form.
+extern int neon_dot_product;
+int nn_evaluate_neon_best(const nn_accumulator* acc, int side);
+#endif
 
 // The last steps shared by every form: hidden unit from its layer-2 sum,
 // and the score from the output sum.
@@ -34,6 +43,8 @@ inline int nn_forward_pass(const nn_accumulator* acc, int side) {
   return nn_evaluate_avx2(acc, side);
 #elif defined(__SSE4_1__)
   return nn_evaluate_sse41(acc, side);
+#elif defined(__aarch64__)
+  return nn_evaluate_neon_best(acc, side);
 #else
   return nn_evaluate_scalar(acc, side);
 #endif

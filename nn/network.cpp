@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/build.h"
+#include "platform/files.h"
 #include "runtime/output.h"
 #include "runtime/settings.h"
 
@@ -44,9 +46,29 @@ int nn_load_from_memory(const void* data, size_t size) {
   return 0;
 }
 
+namespace {
+
+// The Android builds report a network that could not be loaded at all, in
+// the form of the dialect (0 console, 1 xboard, 2 UCI); the aarch64 build,
+// which reads the file only in the console, names only the compiled-in
+// image outside it.
+void report_no_network() {
+  const bool file_tried = !build_android_arm64 || protocol_mode == 0;
+  const char* what = file_tried ? "file missing and embedded load failed" : "embedded load failed";
+  const char* prefix = protocol_mode == 2 ? "info debug " : protocol_mode == 1 ? "# " : "";
+  print_and_log(output_protocol, "%sERROR: no NN available (%s)\n", prefix, what);
+}
+
+}  // namespace
+
 void load_network() {
-  if (nn_load("velmora.nn") != 0) nn_load_from_memory(&builtin_network_image, nn_image_size);
-  network_not_ready = 0;
+  // The aarch64 Android build takes the compiled-in image directly outside
+  // the console.
+  const bool try_file = !build_android_arm64 || protocol_mode == 0;
+  int result = try_file ? nn_load("velmora.nn") : -1;
+  if (result != 0) result = nn_load_from_memory(&builtin_network_image, nn_image_size);
+  network_not_ready = build_android ? result : 0;
+  if (network_not_ready != 0) report_no_network();
 }
 
 // ---------------------------------------------------------------------------
@@ -199,16 +221,17 @@ int read_network_text(FILE* file, nn_image* image, long* claimed) {
   return 1;
 }
 
-// Writes the image to a temporary file and renames it onto "velmora.nn",
-// so that a failed or short write never leaves a truncated network file
-// behind (nor replaces a good one). Returns 1 on success.
+// Writes the image to a temporary file and moves it onto "velmora.nn"
+// (replacing an older one, on Windows too), so that a failed or short write
+// never leaves a truncated network file behind (nor replaces a good one).
+// Returns 1 on success.
 int save_network_file(const nn_image* image) {
   FILE* file = fopen(temporary_file_name, "wb");
   if (file == nullptr) return 0;
   int ok = fwrite(image, 1, nn_image_size, file) == nn_image_size;
   if (fflush(file) != 0) ok = 0;
   if (fclose(file) != 0) ok = 0;
-  if (ok && rename(temporary_file_name, network_file_name) != 0) ok = 0;
+  if (ok && !replace_file(temporary_file_name, network_file_name)) ok = 0;
   if (!ok) remove(temporary_file_name);
   return ok;
 }

@@ -2,11 +2,20 @@
 
 #include <cstring>
 
+// The aarch64 Android build has its own defaults for the sizes and paths.
+#if defined(VELMORA_ANDROID) && defined(__aarch64__)
+int hash_size_mb = 64;
+int use_nn = 1;
+char book_path[path_setting_size] = "/sdcard/Download/velmora/velmora.bin";
+char bitbase_dir[path_setting_size] = "/sdcard/Download/egbb/";
+int bitbase_cache_mb = 16;
+#else
 int hash_size_mb = 256;
 int use_nn = 1;
 char book_path[path_setting_size] = "velmora.bin";
 char bitbase_dir[path_setting_size] = "./egbb/";
 int bitbase_cache_mb = 32;
+#endif
 int bitbase_load_mode = 1;  // LOAD_4MEN
 int move_overhead_ms = 15;
 int own_book_enabled = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -23,6 +24,19 @@
 namespace {
 
 std::string bitbase_directory() { return std::string(VELMORA_EGBB_TEST_DIR) + "/"; }
+
+std::string from_environment(const char* name, const std::string& otherwise) {
+  const char* value = std::getenv(name);
+  return value && *value ? std::string(value) : otherwise;
+}
+
+// What the program under test loads: this build's library and files, or,
+// for another build's program (VELMORA_PROGRAM), what VELMORA_EGBB_DIR,
+// VELMORA_EGBB_NAME and VELMORA_EGBB_INCOMPLETE name (a Windows build's
+// egbb-test/ with "egbbdll64.dll", and its library without the probe entry).
+std::string engine_bitbase_directory() { return from_environment("VELMORA_EGBB_DIR", bitbase_directory()); }
+std::string library_file_name() { return from_environment("VELMORA_EGBB_NAME", "egbbso64.so"); }
+std::string incomplete_library() { return from_environment("VELMORA_EGBB_INCOMPLETE", VELMORA_INCOMPLETE_EGBB); }
 
 void copy_file(const std::string& from, const std::string& to) {
   std::ifstream in(from, std::ios::binary);
@@ -43,11 +57,11 @@ std::vector<directory_case> directory_cases() {
   const std::string files_only = make_temp_dir() + "/";
   const std::string incomplete = make_temp_dir() + "/";
   for (const std::string& d : {files_only, incomplete}) {
-    copy_file(bitbase_directory() + "KQKR.vbb", d + "KQKR.vbb");
-    copy_file(bitbase_directory() + "KQK.vbb", d + "KQK.vbb");
+    copy_file(engine_bitbase_directory() + "KQKR.vbb", d + "KQKR.vbb");
+    copy_file(engine_bitbase_directory() + "KQK.vbb", d + "KQK.vbb");
   }
-  copy_file(VELMORA_INCOMPLETE_EGBB, incomplete + "egbbso64.so");
-  return {{"library and files", bitbase_directory(), true, 4},
+  copy_file(incomplete_library(), incomplete + library_file_name());
+  return {{"library and files", engine_bitbase_directory(), true, 4},
           {"files without the library", files_only, false, 4},
           {"a library without its probe entry", incomplete, false, 4},
           {"no such directory", "/no/such/egbb/", false, -1}};
@@ -91,7 +105,7 @@ TEST(BitbaseLoading, EachDialectReportsCountAndResult) {
 }
 
 TEST(BitbaseLoading, XboardPathCommandsLoadOnceAndThenAreIgnored) {
-  const std::string dir = bitbase_directory();
+  const std::string dir = engine_bitbase_directory();
   for (const std::string& command : {"egtpath scorpio " + dir, "egtpath scorpio=" + dir, "option EGBB_Path=" + dir}) {
     xboard_session x({"hash", "8"});
     x.send(command);
@@ -111,7 +125,7 @@ TEST(BitbaseLoading, UciReloadsOnEveryBitbaseOption) {
   EXPECT_TRUE(bitbase_lines(seen).empty());  // nothing until an option is set
   for (const char* option : {"EGBB Path value ", "EGBB Cache Size value 8", "EGBB Load Mode value LOAD_NONE"}) {
     std::string line = std::string("setoption name ") + option;
-    if (line.back() == ' ') line += bitbase_directory();
+    if (line.back() == ' ') line += engine_bitbase_directory();
     e.send(line);
     seen.clear();
     ASSERT_TRUE(uci_sync(e, &seen));
@@ -143,7 +157,7 @@ std::string score_of(const std::vector<std::string>& lines) {
 game play_game(const std::string& fen, int depth, int max_plies, bool with_bitbases) {
   engine_process e({"hash", "16"}, make_temp_dir());
   EXPECT_TRUE(uci_start(e));
-  if (with_bitbases) e.send("setoption name EGBB Path value " + bitbase_directory());
+  if (with_bitbases) e.send("setoption name EGBB Path value " + engine_bitbase_directory());
   EXPECT_TRUE(uci_sync(e));
   setup_fen(fen.c_str());
   game g;

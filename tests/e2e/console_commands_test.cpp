@@ -503,10 +503,7 @@ TEST(ConsoleLog, OnlyMessagesAndResultsAreLogged) {
     engine.read_all();
     EXPECT_EQ(engine.wait_exit(), 0);
   }
-  std::ifstream in(dir + "/velmora.log");
-  std::vector<std::string> log;
-  std::string line;
-  while (std::getline(in, line)) log.push_back(line);
+  const std::vector<std::string> log = text_file_lines(dir + "/velmora.log");
   EXPECT_EQ(log, std::vector<std::string>({"<-- console", "--> Bitbases not loaded!", "--> 1-0 {White mates}"}));
 }
 

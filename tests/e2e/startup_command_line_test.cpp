@@ -16,12 +16,6 @@
 
 namespace {
 
-std::string file_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class Startup : public ::testing::Test {
  protected:
@@ -185,7 +179,7 @@ TEST_P(StartupLog, LogsTheFirstWordOfEveryLineRead) {
   e.read_all();
   EXPECT_EQ(e.wait_exit(), 0);
   ASSERT_TRUE(std::filesystem::exists(dir + "/velmora.log"));
-  EXPECT_EQ(file_text(dir + "/velmora.log"), c.log);
+  EXPECT_EQ(text_file(dir + "/velmora.log"), c.log);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -15,13 +15,6 @@
 
 namespace {
 
-std::vector<std::string> file_lines(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
-
 class UciInput : public ::testing::Test {
  protected:
   std::string dir = make_temp_dir();
@@ -145,7 +138,7 @@ TEST_F(UciInput, LogHoldsInputAndRoutedOutputWithMarks) {
   e.send("quit");
   EXPECT_EQ(e.wait_exit(), 0);
 
-  const std::vector<std::string> log = file_lines(dir + "/velmora.log");
+  const std::vector<std::string> log = text_file_lines(dir + "/velmora.log");
   ASSERT_GE(log.size(), 22u);
   EXPECT_EQ(log[0], "<-- uci");
   EXPECT_EQ(log[1], "--> id name Velmora");

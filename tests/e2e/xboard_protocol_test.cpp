@@ -512,10 +512,7 @@ TEST(XboardLog, RepliesAndCommandsAreLogged) {
     engine.send("quit");
     EXPECT_EQ(engine.wait_exit(), 0);
   }
-  std::ifstream in(dir + "/velmora.log");
-  std::vector<std::string> log;
-  std::string line;
-  while (std::getline(in, line)) log.push_back(line);
+  const std::vector<std::string> log = text_file_lines(dir + "/velmora.log");
   ASSERT_GE(log.size(), 10u);
   EXPECT_EQ(log[0], "<-- xboard");
   EXPECT_EQ(log[1], "--> ");

@@ -1,6 +1,7 @@
 /* A host program of the network interface, written in C as a program of
- * another author would be: it loads libvelmora_nn.so at run time, loads a
- * network file and scores positions read from standard input.
+ * another author would be: it loads libvelmora_nn.so (on Windows
+ * velmora.exe itself, with LoadLibrary and GetProcAddress) at run time,
+ * loads a network file and scores positions read from standard input.
  *
  * Usage: api_host LIBRARY NETWORK < positions
  * Input, one position per line: the side to move (0 white, 1 black), then
@@ -12,13 +13,56 @@
  * with nn_update_all_pieces and of the one built with nn_init_accumulator
  * and one nn_add_piece per piece. Exits 1 when a name is missing, the two
  * accumulators differ, or a line does not parse. */
-#include <dlfcn.h>
 #include <inttypes.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "nn/nn_api.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+/* Windows binds the imports of a program loaded as a library; wine leaves
+ * them unbound (each slot still holds its name's address). Here they are
+ * bound the way the loader does it when the first slot is found unbound. */
+static int bind_imports(HMODULE module) {
+  unsigned char* base = (unsigned char*)module;
+  const IMAGE_NT_HEADERS* nt = (const IMAGE_NT_HEADERS*)(base + ((const IMAGE_DOS_HEADER*)base)->e_lfanew);
+  const IMAGE_DATA_DIRECTORY* dir = &nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  if (dir->Size == 0) return 1;
+  for (const IMAGE_IMPORT_DESCRIPTOR* d = (const IMAGE_IMPORT_DESCRIPTOR*)(base + dir->VirtualAddress); d->Name; ++d) {
+    HMODULE dll = LoadLibraryA((const char*)(base + d->Name));
+    if (dll == NULL) return 0;
+    const IMAGE_THUNK_DATA* names = (const IMAGE_THUNK_DATA*)(base + (d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk));
+    IMAGE_THUNK_DATA* slots = (IMAGE_THUNK_DATA*)(base + d->FirstThunk);
+    for (; names->u1.AddressOfData; ++names, ++slots) {
+      if (slots->u1.Function != names->u1.AddressOfData) return 1; /* bound by the loader */
+      FARPROC f = IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)
+                      ? GetProcAddress(dll, (LPCSTR)IMAGE_ORDINAL(names->u1.Ordinal))
+                      : GetProcAddress(dll, (const char*)((const IMAGE_IMPORT_BY_NAME*)(base + names->u1.AddressOfData))->Name);
+      if (f == NULL) return 0;
+      DWORD old;
+      VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old);
+      slots->u1.Function = (ULONGLONG)f;
+      VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
+    }
+  }
+  return 1;
+}
+static void* open_library(const char* path) {
+  HMODULE module = LoadLibraryA(path);
+  return module && bind_imports(module) ? (void*)module : NULL;
+}
+static void* entry(void* library, const char* name) { return (void*)GetProcAddress((HMODULE)library, name); }
+static void close_library(void* library) { FreeLibrary((HMODULE)library); }
+static const char* load_error(void) { return "LoadLibraryA failed"; }
+#else
+#include <dlfcn.h>
+static void* open_library(const char* path) { return dlopen(path, RTLD_NOW | RTLD_LOCAL); }
+static void* entry(void* library, const char* name) { return dlsym(library, name); }
+static void close_library(void* library) { dlclose(library); }
+static const char* load_error(void) { return dlerror(); }
+#endif
 
 typedef int (*load_fn)(const char*);
 typedef void (*init_fn)(struct nn_accumulator*);
@@ -31,7 +75,7 @@ static int16_t by_bitboards[2][1024];
 static int16_t by_pieces[2][1024];
 
 static void* find(void* library, const char* name) {
-  void* address = dlsym(library, name);
+  void* address = entry(library, name);
   if (address == NULL) fprintf(stderr, "missing export %s\n", name);
   return address;
 }
@@ -41,9 +85,9 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: %s LIBRARY NETWORK < positions\n", argv[0]);
     return 2;
   }
-  void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+  void* library = open_library(argv[1]);
   if (library == NULL) {
-    fprintf(stderr, "%s\n", dlerror());
+    fprintf(stderr, "%s\n", load_error());
     return 1;
   }
   load_fn load = (load_fn)find(library, "nn_load");
@@ -92,6 +136,6 @@ int main(int argc, char** argv) {
     printf("%d %d\n", evaluate((struct nn_accumulator*)by_bitboards, side),
            evaluate((struct nn_accumulator*)by_pieces, side));
   }
-  dlclose(library);
+  close_library(library);
   return 0;
 }

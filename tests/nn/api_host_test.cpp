@@ -23,6 +23,7 @@
 #include "nn/accumulator.h"
 #include "nn/forward.h"
 #include "nn/network.h"
+#include "tests/support/engine_process.h"
 #include "tests/support/engine_setup.h"
 
 namespace {
@@ -415,10 +416,11 @@ TEST_F(NetworkLibraryHost, LibraryKeepsItsOwnImage) {
   EXPECT_EQ(memcmp(&network_image, &builtin_network_image, nn_image_size), 0);
 }
 
-// The C host program: a fresh process that opens the library, checks that
-// nothing is loaded before nn_load, loads the network file and scores the
-// positions it is given.
-TEST_F(NetworkLibraryHost, HostProgramInCAgreesWithTheEngine) {
+// Runs a host program (a command, quoted as the shell needs it) on a
+// library of the interface over the scored positions: it must find nothing
+// loaded before nn_load, load the network file and give the engine's score
+// for each position.
+void expect_host_agrees(const std::string& host, const std::string& library) {
   const std::string tag = std::to_string(getpid());
   const std::string input = testing::TempDir() + "velmora_host_positions_" + tag + ".txt";
   const std::string output = testing::TempDir() + "velmora_host_scores_" + tag + ".txt";
@@ -436,14 +438,12 @@ TEST_F(NetworkLibraryHost, HostProgramInCAgreesWithTheEngine) {
       expected.push_back(evaluate_network());
     }
   }
-  const std::string command = std::string("'") + VELMORA_NN_HOST + "' '" + VELMORA_NN_LIBRARY + "' '" +
-                              VELMORA_NETWORK_PATH + "' < '" + input + "' > '" + output + "'";
+  const std::string command = host + " '" + library + "' '" + VELMORA_NETWORK_PATH + "' < '" + input + "' > '" +
+                              output + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-  std::ifstream in(output);
-  std::string line;
   std::vector<std::string> lines;
-  while (std::getline(in, line))
+  for (const std::string& line : text_file_lines(output))
     if (line.rfind("info ", 0) != 0) lines.push_back(line);  // the loader's own message
   ASSERT_EQ(lines.size(), 2 + expected.size());
   EXPECT_EQ(lines[0], "unloaded 0 0");
@@ -457,6 +457,24 @@ TEST_F(NetworkLibraryHost, HostProgramInCAgreesWithTheEngine) {
   }
   std::remove(input.c_str());
   std::remove(output.c_str());
+}
+
+// The C host program: a fresh process that opens the library, checks that
+// nothing is loaded before nn_load, loads the network file and scores the
+// positions it is given.
+TEST_F(NetworkLibraryHost, HostProgramInCAgreesWithTheEngine) {
+  expect_host_agrees(std::string("'") + VELMORA_NN_HOST + "'", VELMORA_NN_LIBRARY);
+}
+
+// The same host program built for Windows, run under wine on the exports of
+// the Windows program: VELMORA_WINDOWS_NN_HOST and VELMORA_WINDOWS_PROGRAM
+// name the Windows build's nn_api_host.exe and velmora.exe (as .ci/run does).
+TEST_F(NetworkLibraryHost, WindowsHostProgramAgreesWithTheEngine) {
+  const char* host = std::getenv("VELMORA_WINDOWS_NN_HOST");
+  const char* program = std::getenv("VELMORA_WINDOWS_PROGRAM");
+  if (!host || !*host || !program || !*program)
+    GTEST_SKIP() << "VELMORA_WINDOWS_NN_HOST and VELMORA_WINDOWS_PROGRAM are not set";
+  expect_host_agrees(std::string("WINEDEBUG=-all wine '") + host + "'", program);
 }
 
 }  // namespace

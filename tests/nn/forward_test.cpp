@@ -1,4 +1,4 @@
-// The forward pass: the scalar, SSE4.1 and AVX2 forms against a reference
+// The forward pass: the scalar, SSE4.1, AVX2 and aarch64 NEON forms against a reference
 // written from the arithmetic, the clipping and truncation at the edges of
 // each layer, and the mirror symmetry of the network's scores.
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "eval/evaluate.h"
 #include "nn/accumulator.h"
 #include "nn/forward.h"
+#include "platform/cpu.h"
 #include "nn/network.h"
 #include "tests/support/engine_setup.h"
 
@@ -54,6 +55,11 @@ const form forms[] = {
 #if defined(__AVX2__)
     {"avx2", nn_evaluate_avx2},
 #endif
+#if defined(__aarch64__)
+    {"neon", nn_evaluate_neon},
+    // Run only where the processor has the extension (qemu -cpu max has it).
+    {"neon_dotprod", cpu_has_dot_product() ? nn_evaluate_neon_dotprod : nullptr},
+#endif
     {"nn_evaluate", nn_evaluate},
 };
 
@@ -74,7 +80,11 @@ class ForwardPassTest : public testing::Test {
   // Every form's answer; they must agree with each other and the reference.
   static int evaluate_all_forms(const nn_accumulator& acc, int side, const std::string& what) {
     const int expected = reference_forward(acc, side);
-    for (const form& f : forms) EXPECT_EQ(f.evaluate(&acc, side), expected) << f.name << ", " << what;
+    for (const form& f : forms) {
+      if (f.evaluate) {
+        EXPECT_EQ(f.evaluate(&acc, side), expected) << f.name << ", " << what;
+      }
+    }
     return expected;
   }
 };
@@ -272,7 +282,11 @@ TEST_F(ForwardPassTest, UnalignedAccumulatorGivesTheSameScore) {
   for (size_t offset : {1u, 2u, 15u, 30u, 47u}) {
     memcpy(storage + offset, &acc, sizeof acc);
     const nn_accumulator* moved = reinterpret_cast<const nn_accumulator*>(storage + offset);
-    for (const form& f : forms) EXPECT_EQ(f.evaluate(moved, 0), expected) << f.name << " offset " << offset;
+    for (const form& f : forms) {
+      if (f.evaluate) {
+        EXPECT_EQ(f.evaluate(moved, 0), expected) << f.name << " offset " << offset;
+      }
+    }
   }
 }
 

@@ -22,7 +22,14 @@
 #define VELMORA_BINARY_DIR "."
 #endif
 
-std::string velmora_program() { return std::string(VELMORA_BINARY_DIR) + "/velmora"; }
+// VELMORA_PROGRAM in the environment names another program to drive, so
+// that the same tests run a Windows or Android build (through the launcher
+// script its build writes, velmora-wine or velmora-qemu).
+std::string velmora_program() {
+  const char* other = std::getenv("VELMORA_PROGRAM");
+  if (other != nullptr && *other) return other;
+  return std::string(VELMORA_BINARY_DIR) + "/velmora";
+}
 
 namespace {
 
@@ -40,6 +47,22 @@ struct temp_dir_list {
 temp_dir_list temp_dirs;
 
 }  // namespace
+
+std::string text_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream raw;
+  raw << in.rdbuf();
+  std::string text = raw.str();
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
+  return text;
+}
+
+std::vector<std::string> text_file_lines(const std::string& path) {
+  std::istringstream in(text_file(path));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 std::string make_temp_dir() {
   char path[] = "/tmp/velmora_test_XXXXXX";

@@ -56,8 +56,14 @@ class engine_process {
 // 1 when text holds a sanitizer's report.
 bool has_sanitizer_report(const std::string& text);
 
-// Path of the velmora program of this build.
+// Path of the velmora program of this build, or of the one named by
+// VELMORA_PROGRAM in the environment.
 std::string velmora_program();
+// The text of a file the program wrote in text mode, with Windows line
+// ends ("\r\n", as the Windows builds write them) read as "\n".
+std::string text_file(const std::string& path);
+// Its lines, without their line ends.
+std::vector<std::string> text_file_lines(const std::string& path);
 // A fresh empty directory under /tmp for one test, removed when the test
 // program ends.
 std::string make_temp_dir();

@@ -1,10 +1,9 @@
-// Line reader over the standard-input descriptor with a buffer of its own.
-#include <errno.h>
-#include <poll.h>
+// Line reader over standard input with a buffer of its own; the system's
+// read and waiting-bytes test come from raw_input.h.
 #include <string.h>
-#include <unistd.h>
 
 #include "platform/platform.h"
+#include "platform/raw_input.h"
 
 namespace {
 
@@ -14,7 +13,7 @@ bool at_eof = false;
 
 bool line_buffered() { return memchr(buffer + start, '\n', (size_t)(end - start)) != nullptr; }
 
-// Reads what the descriptor has into the buffer; blocks when asked to.
+// Reads what standard input has into the buffer; blocks when asked to.
 void fill(bool block) {
   if (at_eof) return;
   if (start > 0 && (end == (int)sizeof buffer || !block)) {
@@ -23,13 +22,8 @@ void fill(bool block) {
     start = 0;
   }
   if (end == (int)sizeof buffer) return;  // a full buffer is handed out in pieces
-  if (!block) {
-    pollfd p = {STDIN_FILENO, POLLIN, 0};
-    if (poll(&p, 1, 0) <= 0) return;
-  }
-  ssize_t n;
-  do n = read(STDIN_FILENO, buffer + end, sizeof buffer - (size_t)end);
-  while (n < 0 && errno == EINTR);
+  if (!block && !raw_input_ready()) return;
+  const long n = raw_input_read(buffer + end, (long)sizeof buffer - end);
   if (n <= 0)
     at_eof = true;
   else

@@ -1,0 +1,3 @@
+#include "platform/cpu.h"
+
+int cpu_has_dot_product() { return 0; }
