@@ -21,7 +21,8 @@ const char* book_file() {
   static std::string path;
   if (!path.empty()) return path.c_str();
   struct stat st;
-  if (stat("/usr/share/games/gnuchess/book.bin", &st) == 0) return (path = "/usr/share/games/gnuchess/book.bin").c_str();
+  if (stat("/usr/share/games/gnuchess/book.bin", &st) == 0)
+    return (path = "/usr/share/games/gnuchess/book.bin").c_str();
   // Evenly spread keys, with the start position's own record among them.
   path = "/tmp/velmora_bench_book.bin";
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -61,5 +62,4 @@ void probe_benchmark(benchmark::State& state, const char* fen, bool in_book) {
 }  // namespace
 
 BENCHMARK_CAPTURE(probe_benchmark, start_position, start_position_fen, true)->Unit(benchmark::kNanosecond);
-BENCHMARK_CAPTURE(probe_benchmark, out_of_book, "4k3/8/8/8/8/8/8/4K2R w K - 0 1", false)
-    ->Unit(benchmark::kNanosecond);
+BENCHMARK_CAPTURE(probe_benchmark, out_of_book, "4k3/8/8/8/8/8/8/4K2R w K - 0 1", false)->Unit(benchmark::kNanosecond);

@@ -50,7 +50,8 @@ void bm_update_accumulator(benchmark::State& state, const char* from, const char
   setup_middlegame();
   const int f = square_of(from), t = square_of(to);
   const piece_on_square moved = {square_piece[f], square_colour[f], f};
-  const piece_on_square target = {square_piece[t], square_piece[t] == piece_empty ? (int)colour_empty : square_colour[t], t};
+  const piece_on_square target = {square_piece[t],
+                                  square_piece[t] == piece_empty ? (int)colour_empty : square_colour[t], t};
   push_accumulator();
   for (auto _ : state) {
     update_accumulator(&moved, &target);

@@ -38,8 +38,7 @@ int is_square_attacked(int square, int by_colour) {
       t = mailbox_to_square[n];
       if (t < 0) break;
       if (square_piece[t] == piece_empty) continue;
-      if (square_colour[t] == by_colour && (square_piece[t] == piece_rook || square_piece[t] == piece_queen))
-        return 1;
+      if (square_colour[t] == by_colour && (square_piece[t] == piece_rook || square_piece[t] == piece_queen)) return 1;
       break;
     }
   }

@@ -7,8 +7,13 @@ using packed_move = uint32_t;
 
 enum colour_code : int { colour_black = 0, colour_white = 1, colour_empty = 6 };
 enum piece_type : int {
-  piece_pawn = 0, piece_knight = 1, piece_bishop = 2, piece_rook = 3,
-  piece_queen = 4, piece_king = 5, piece_empty = 6
+  piece_pawn = 0,
+  piece_knight = 1,
+  piece_bishop = 2,
+  piece_rook = 3,
+  piece_queen = 4,
+  piece_king = 5,
+  piece_empty = 6
 };
 
 constexpr int free_slot = 99;

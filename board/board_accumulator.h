@@ -23,7 +23,7 @@ inline void note_accumulator_change_pieces(const piece_on_square* removed, int r
                                            const piece_on_square* added, int added_count) {
   if (!note_accumulator_pieces(removed, removed_count, added, added_count)) refresh_accumulator();
 }
-inline void update_accumulator_pieces(const piece_on_square* removed, int removed_count,
-                                      const piece_on_square* added, int added_count) {
+inline void update_accumulator_pieces(const piece_on_square* removed, int removed_count, const piece_on_square* added,
+                                      int added_count) {
   if (!derive_accumulator_pieces(removed, removed_count, added, added_count)) refresh_accumulator();
 }

@@ -11,14 +11,9 @@
 #include "nn/accumulator.h"
 
 const int castle_mask[64] = {
-    7,  15, 15, 15, 3,  15, 15, 11,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    13, 15, 15, 15, 12, 15, 15, 14,
+    7,  15, 15, 15, 3,  15, 15, 11, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15,
+    15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15,
+    15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 13, 15, 15, 15, 12, 15, 15, 14,
 };
 
 static inline void sums_remove(int colour, int type, int square) {
@@ -33,10 +28,22 @@ static inline void sums_add(int colour, int type, int square) {
 // Rook squares of the four castling moves, by the king's to-square.
 static inline void castle_rook_squares(int king_to, int& rook_from, int& rook_to) {
   switch (king_to) {
-    case 62: rook_from = 63; rook_to = 61; break;
-    case 58: rook_from = 56; rook_to = 59; break;
-    case 6: rook_from = 7; rook_to = 5; break;
-    default: rook_from = 0; rook_to = 3; break;
+    case 62:
+      rook_from = 63;
+      rook_to = 61;
+      break;
+    case 58:
+      rook_from = 56;
+      rook_to = 59;
+      break;
+    case 6:
+      rook_from = 7;
+      rook_to = 5;
+      break;
+    default:
+      rook_from = 0;
+      rook_to = 3;
+      break;
   }
 }
 
@@ -143,10 +150,8 @@ void undo_move_nn() {
   if constexpr (checked_build) check_position_invariants("take-back", false);
 }
 void undo_move() {
-  if (use_nn)
-    undo_move_nn();
-  else
-    undo_move_hce();
+  if (use_nn) undo_move_nn();
+  else undo_move_hce();
 }
 
 template <bool hce>
@@ -154,7 +159,7 @@ static int apply_move_impl(packed_move move) {
   const int s = side_to_move, x = side_not_to_move;
   const int from = move_from(move), to = move_to(move), flags = move_flags(move);
   const int promotion = move_promotion_piece(move);
-  const uint64_t (&pk)[2][6][64] = zobrist_keys.piece_keys;
+  const uint64_t(&pk)[2][6][64] = zobrist_keys.piece_keys;
 
   // The undo stack and the accumulator stack end here; rebase_history keeps
   // games away from this bound, and this refusal keeps every table intact.
@@ -184,8 +189,7 @@ static int apply_move_impl(packed_move move) {
           return 0;
         if (is_square_attacked(2, x) || is_square_attacked(3, x)) return 0;
         break;
-      default:
-        return 0;
+      default: return 0;
     }
     castle_rook_squares(to, rook_from, rook_to);
     square_piece[rook_to] = piece_rook;
@@ -312,7 +316,7 @@ static int apply_move_impl(packed_move move) {
 uint64_t key_after_move(packed_move move) {
   const int s = side_to_move, x = side_not_to_move;
   const int from = move_from(move), to = move_to(move), flags = move_flags(move);
-  const uint64_t (&pk)[2][6][64] = zobrist_keys.piece_keys;
+  const uint64_t(&pk)[2][6][64] = zobrist_keys.piece_keys;
   const int mover = square_piece[from];
   if (mover > piece_king) return hash_key;
   const int arrived = (flags & move_promotion) ? move_promotion_piece(move) : mover;
@@ -325,7 +329,8 @@ uint64_t key_after_move(packed_move move) {
     key ^= pk[s][piece_rook][rook_from] ^ pk[s][piece_rook][rook_to];
   }
   if (flags & move_en_passant) key ^= pk[x][piece_pawn][s == colour_white ? to + 8 : to - 8];
-  key ^= zobrist_keys.castle_keys[castle_rights] ^ zobrist_keys.castle_keys[castle_rights & castle_mask[to] & castle_mask[from]];
+  key ^= zobrist_keys.castle_keys[castle_rights] ^
+         zobrist_keys.castle_keys[castle_rights & castle_mask[to] & castle_mask[from]];
   if (ep_square >= 0 && ep_capture_possible(ep_square, s)) key ^= zobrist_keys.ep_keys[ep_square];
   if (flags & move_double_push) {
     const int file = to & 7;

@@ -44,7 +44,8 @@ static inline void push_promotions(int& n, int from, int to, int flags) {
 static inline int capture_score(packed_move move, int from, int to, int risky_score_base) {
   // risky_score_base < 0 selects the capture list's -1 for risky captures.
   if (is_risky_capture(move))
-    return risky_score_base < 0 ? -1 : risky_score_base + piece_value[square_piece[to]] - piece_value[square_piece[from]];
+    return risky_score_base < 0 ? -1
+                                : risky_score_base + piece_value[square_piece[to]] - piece_value[square_piece[from]];
   return 3000000 + 16 * square_piece[to] - square_piece[from];
 }
 

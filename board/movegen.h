@@ -5,8 +5,12 @@
 #include "board/board.h"
 
 enum move_flag : uint32_t {
-  move_capture = 1, move_castle = 2, move_en_passant = 4,
-  move_double_push = 8, move_pawn = 16, move_promotion = 32
+  move_capture = 1,
+  move_castle = 2,
+  move_en_passant = 4,
+  move_double_push = 8,
+  move_pawn = 16,
+  move_promotion = 32
 };
 
 constexpr packed_move no_move = 0;
@@ -18,8 +22,7 @@ struct scored_move {
 };
 
 inline packed_move make_move_word(int from, int to, int promotion, int flags) {
-  return (uint32_t)(uint8_t)from | ((uint32_t)(uint8_t)to << 8) |
-         ((uint32_t)promotion << 16) | ((uint32_t)flags << 24);
+  return (uint32_t)(uint8_t)from | ((uint32_t)(uint8_t)to << 8) | ((uint32_t)promotion << 16) | ((uint32_t)flags << 24);
 }
 inline int move_from(packed_move m) { return (int8_t)(m & 0xff); }
 inline int move_to(packed_move m) { return (int8_t)((m >> 8) & 0xff); }

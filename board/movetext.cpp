@@ -33,9 +33,12 @@ int parse_move_text(const char* text) {
     if (move_from(m) != from || move_to(m) != to) continue;
     if (!(move_flags(m) & move_promotion)) return i;
     switch (text[4]) {
-      case 'n': case 'N': return i;
-      case 'b': case 'B': return i + 1;
-      case 'r': case 'R': return i + 2;
+      case 'n':
+      case 'N': return i;
+      case 'b':
+      case 'B': return i + 1;
+      case 'r':
+      case 'R': return i + 2;
       default: return i + 3;
     }
   }
@@ -55,10 +58,8 @@ uint64_t perft_nodes(int depth) {
   for (int i = first; i < last; ++i) {
     if (!apply_move(move_stack[i].move)) continue;
     total += perft_nodes(depth - 1);
-    if (nn)
-      undo_move_nn();
-    else
-      undo_move_hce();
+    if (nn) undo_move_nn();
+    else undo_move_hce();
   }
   return total;
 }

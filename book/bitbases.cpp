@@ -44,10 +44,8 @@ int not_loaded() {
 int detect_bitbase_men() {
   int most = 0;
   if (!list_directory(bitbase_dir, count_men, &most)) return 0;
-  if (protocol_mode == protocol_console)
-    print_direct("MAX MEN DETECTED = %d\n", most);
-  else
-    print_message("MAX MEN DETECTED = %d\n", most);
+  if (protocol_mode == protocol_console) print_direct("MAX MEN DETECTED = %d\n", most);
+  else print_message("MAX MEN DETECTED = %d\n", most);
   return most;
 }
 

@@ -16,9 +16,13 @@ uint32_t eg_checksum(const uint8_t* data, int length) {
   return h;
 }
 
-uint32_t eg_block_count(uint64_t positions) { return (uint32_t)((positions + eg_block_payload - 1) / eg_block_payload); }
+uint32_t eg_block_count(uint64_t positions) {
+  return (uint32_t)((positions + eg_block_payload - 1) / eg_block_payload);
+}
 
-uint64_t eg_file_size(uint64_t positions) { return eg_header_bytes + (uint64_t)eg_block_count(positions) * eg_block_bytes; }
+uint64_t eg_file_size(uint64_t positions) {
+  return eg_header_bytes + (uint64_t)eg_block_count(positions) * eg_block_bytes;
+}
 
 void eg_make_header(const char* name, uint64_t positions, eg_file_header* h) {
   std::memset(h, 0, sizeof *h);

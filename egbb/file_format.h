@@ -13,8 +13,8 @@ constexpr int eg_header_bytes = 64;
 constexpr char eg_file_extension[] = ".vbb";
 
 struct eg_file_header {
-  char magic[8];     // "VMBBTB1" and a zero
-  char name[8];      // the ending, zero-filled
+  char magic[8];  // "VMBBTB1" and a zero
+  char name[8];   // the ending, zero-filled
   uint64_t positions;
   uint32_t block_count;
   uint32_t block_bytes;

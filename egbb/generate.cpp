@@ -45,7 +45,9 @@ int ep_result(const eg_table_set& set, const eg_position& child, int ep_square, 
 
 // A byte as known before ply n is done: a result further than n - 1 plies
 // counts as not known yet (eg_draw).
-inline uint8_t known_before(uint8_t b, int n) { return (b != eg_invalid && b != eg_draw && eg_distance(b) < n) ? b : eg_draw; }
+inline uint8_t known_before(uint8_t b, int n) {
+  return (b != eg_invalid && b != eg_draw && eg_distance(b) < n) ? b : eg_draw;
+}
 
 struct generation {
   const eg_ending* e;

@@ -175,8 +175,8 @@ uint8_t table_byte(int table, uint64_t index) {
   const int offset = (int)(index % eg_block_payload);
   if (t.resident) return t.resident[(size_t)block * eg_block_bytes + offset];
   if (set_count == 0) return eg_invalid;
-  const uint32_t set = (uint32_t)(((uint64_t)table * 0x9E3779B97F4A7C15ull ^ block * 0xC2B2AE3D27D4EB4Full) >> 33) %
-                       (uint32_t)set_count;
+  const uint32_t set =
+      (uint32_t)(((uint64_t)table * 0x9E3779B97F4A7C15ull ^ block * 0xC2B2AE3D27D4EB4Full) >> 33) % (uint32_t)set_count;
   const int first = (int)set * cache_ways;
   const int ways = slot_count - first < cache_ways ? slot_count - first : cache_ways;
   int victim = first;
@@ -255,7 +255,8 @@ bool read_lists(int player, const int* pieces, const int* squares, eg_position* 
 // on the sixth behind a black pawn with white to move, both squares the
 // pawn crossed empty.
 bool ep_square_possible(const eg_position& p, int ep) {
-  if (p.side == 0) return ep >= 40 && ep < 48 && p.board[ep - 8] == eg_code(1, eg_pawn) && !p.board[ep] && !p.board[ep + 8];
+  if (p.side == 0)
+    return ep >= 40 && ep < 48 && p.board[ep - 8] == eg_code(1, eg_pawn) && !p.board[ep] && !p.board[ep + 8];
   return ep >= 16 && ep < 24 && p.board[ep + 8] == eg_code(0, eg_pawn) && !p.board[ep] && !p.board[ep - 8];
 }
 

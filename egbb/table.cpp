@@ -22,7 +22,7 @@ int transform(int t, int s) {
 
 struct symmetry_tables {
   uint8_t image[8][64];
-  int8_t triangle[64];  // 0..9 for a1-d1-d4, else -1
+  int8_t triangle[64];   // 0..9 for a1-d1-d4, else -1
   int8_t left_half[64];  // 0..31 for the files a-d, else -1
 };
 
@@ -206,10 +206,9 @@ int eg_all_endings(eg_ending* out, int capacity) {
   // Fewer men first; within one count, pawnless before pawns, and among
   // endings with pawns those with more pawns last (a promotion leads from
   // more pawns to fewer).
-  const char* names[] = {"KQK",  "KRK",  "KBK",  "KNK",  "KPK",  "KQQK", "KQRK", "KQBK", "KQNK", "KRRK",
-                         "KRBK", "KRNK", "KBBK", "KBNK", "KNNK", "KQKQ", "KQKR", "KQKB", "KQKN", "KRKR",
-                         "KRKB", "KRKN", "KBKB", "KBKN", "KNKN", "KQPK", "KRPK", "KBPK", "KNPK", "KQKP",
-                         "KRKP", "KBKP", "KNKP", "KPPK", "KPKP"};
+  const char* names[] = {"KQK",  "KRK",  "KBK",  "KNK",  "KPK",  "KQQK", "KQRK", "KQBK", "KQNK", "KRRK", "KRBK", "KRNK",
+                         "KBBK", "KBNK", "KNNK", "KQKQ", "KQKR", "KQKB", "KQKN", "KRKR", "KRKB", "KRKN", "KBKB", "KBKN",
+                         "KNKN", "KQPK", "KRPK", "KBPK", "KNPK", "KQKP", "KRKP", "KBKP", "KNKP", "KPPK", "KPKP"};
   int n = 0;
   for (const char* name : names)
     if (n < capacity && eg_ending_from_name(name, &out[n])) ++n;

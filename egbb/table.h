@@ -15,7 +15,7 @@
 #include "egbb/rules.h"
 
 struct eg_ending {
-  char name[eg_most_men + 1];     // "KQKR"
+  char name[eg_most_men + 1];  // "KQKR"
   int men;
   uint8_t slot_code[eg_most_men];  // white king, black king, white men, black men
   int has_pawns;

@@ -7,12 +7,12 @@ int square_distance[64][64];
 
 const int contact_values[6][12] = {
     // attacks: pawn knight bishop rook queen king | defends: the same order
-    {0, 28, 36, 17, 31, 89, 10, 9, 11, 3, -1, -5},      // pawn
-    {-4, 0, 20, 19, 18, 34, 1, 3, 0, 2, 4, 3},          // knight
-    {-1, 22, 0, 15, 30, 67, -8, 3, 54, 4, -1, -3},      // bishop
-    {-1, 6, 15, 0, 31, 36, -11, 3, -2, 4, 2, -1},       // rook
-    {-3, -3, 4, 1, 0, 75, -3, 5, 6, 1, -99, -4},        // queen
-    {30, 3, 12, 5, -99, 0, 6, 4, 7, -8, 6, 0},          // king
+    {0, 28, 36, 17, 31, 89, 10, 9, 11, 3, -1, -5},  // pawn
+    {-4, 0, 20, 19, 18, 34, 1, 3, 0, 2, 4, 3},      // knight
+    {-1, 22, 0, 15, 30, 67, -8, 3, 54, 4, -1, -3},  // bishop
+    {-1, 6, 15, 0, 31, 36, -11, 3, -2, 4, 2, -1},   // rook
+    {-3, -3, 4, 1, 0, 75, -3, 5, 6, 1, -99, -4},    // queen
+    {30, 3, 12, 5, -99, 0, 6, 4, 7, -8, 6, 0},      // king
 };
 
 void init_square_distance() {
@@ -64,8 +64,7 @@ int eval_knight_activity(int square) {
 // The walk of a bishop, rook or queen. see_through is a mask of the own
 // piece types the slider looks through (bit = type); behind such a piece
 // only the king zone counts, at distance 1.
-static int slider_activity(int square, int type, const int* offsets, int offset_count, int see_through,
-                           int units) {
+static int slider_activity(int square, int type, const int* offsets, int offset_count, int see_through, int units) {
   const int c = square_colour[square];
   const int king = king_square[c ^ 1];
   const int* values = contact_values[type];

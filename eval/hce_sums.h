@@ -11,6 +11,6 @@ extern int mg_score[2];
 extern int eg_score[2];
 extern int contact_score[2];
 extern king_attack_counter king_attack_counters[2];  // by attacking colour
-extern int invasion_count[2];   // pieces standing in the enemy half
-extern int invasion_weight[2];  // knight and bishop 1, rook 2, queen 4
-extern int bishop_shade[2];     // square shade of the side's last bishop in list order
+extern int invasion_count[2];                        // pieces standing in the enemy half
+extern int invasion_weight[2];                       // knight and bishop 1, rook 2, queen 4
+extern int bishop_shade[2];                          // square shade of the side's last bishop in list order

@@ -12,8 +12,8 @@ int material_stats_index_of(const int w[5], const int b[5]) {
   for (int t = 0; t < 5; ++t)
     if (w[t] < 0 || b[t] < 0 || w[t] > limit[t] || b[t] > limit[t]) return -1;
   return w[piece_pawn] * 26244 + b[piece_pawn] * 2916 + w[piece_knight] * 972 + b[piece_knight] * 324 +
-         w[piece_bishop] * 108 + b[piece_bishop] * 36 + w[piece_rook] * 12 + b[piece_rook] * 4 +
-         w[piece_queen] * 2 + b[piece_queen];
+         w[piece_bishop] * 108 + b[piece_bishop] * 36 + w[piece_rook] * 12 + b[piece_rook] * 4 + w[piece_queen] * 2 +
+         b[piece_queen];
 }
 
 int material_stats_index() { return material_stats_index_of(piece_count[colour_white], piece_count[colour_black]); }

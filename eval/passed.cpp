@@ -17,8 +17,8 @@ static int enemy_has_pieces(int enemy) {
 // Shared body of the two colours: front is the square in front of the pawn,
 // race_target the square the enemy king's race distance is measured to,
 // behind the step toward the pawn's own first rank.
-static void passed_pawn_value(int square, int colour, int F, int front, int race_target, int behind, int* mg,
-                              int* eg, int isolated) {
+static void passed_pawn_value(int square, int colour, int F, int front, int race_target, int behind, int* mg, int* eg,
+                              int isolated) {
   const int enemy = colour ^ 1;
   const int row = square_row(square), file = square_file(square);
   const int K = 2 * square_distance[front][king_square[enemy]] - square_distance[front][king_square[colour]] / 2 + 12;
@@ -49,6 +49,6 @@ void eval_white_passed_pawn(int square, int* mg, int* eg, int isolated) {
 }
 
 void eval_black_passed_pawn(int square, int* mg, int* eg, int isolated) {
-  passed_pawn_value(square, colour_black, passed_rank_factor[square_row(square)], square + 8,
-                    square_file(square) * 8, -8, mg, eg, isolated);
+  passed_pawn_value(square, colour_black, passed_rank_factor[square_row(square)], square + 8, square_file(square) * 8,
+                    -8, mg, eg, isolated);
 }

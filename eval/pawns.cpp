@@ -12,24 +12,13 @@ int pawn_rank_table[2][10];
 
 // White's view, a8 first.
 const int psq_pawn_mg[64] = {
-      0,   0,   0,   0,   0,   0,   0,   0,
-    -15,  -5,   0,   5,   5,   0,  -5, -15,
-    -15,  -5,   0,   5,   5,   0,  -5, -15,
-    -15,  -5,   0,  15,  15,   0,  -5, -15,
-    -15,  -5,   0,  25,  25,   0,  -5, -15,
-    -15,  -5,   0,  15,  15,   0,  -5, -15,
-    -15,  -5,   0,   5,   5,   0,  -5, -15,
-      0,   0,   0,   0,   0,   0,   0,   0,
+    0,  0,   0,   0,   0,   0,  0,  0, -15, -5,  0,   5,   5, 0,  -5, -15, -15, -5,  0,   5,  5, 0,
+    -5, -15, -15, -5,  0,   15, 15, 0, -5,  -15, -15, -5,  0, 25, 25, 0,   -5,  -15, -15, -5, 0, 15,
+    15, 0,   -5,  -15, -15, -5, 0,  5, 5,   0,   -5,  -15, 0, 0,  0,  0,   0,   0,   0,   0,
 };
 const int psq_pawn_eg[64] = {
-      0,   0,   0,   0,   0,   0,   0,   0,
-      5,  10,  15,  20,  20,  15,  10,   5,
-      4,   8,  12,  16,  16,  12,   8,   4,
-      3,   6,   9,  12,  12,   9,   6,   3,
-      2,   4,   6,   8,   8,   6,   4,   2,
-      1,   2,   3,   4,   4,   3,   2,   1,
-      0,   0,   0,  -5,  -5,   0,   0,   0,
-      0,   0,   0,   0,   0,   0,   0,   0,
+    0, 0, 0, 0, 0, 0, 0, 0, 5, 10, 15, 20, 20, 15, 10, 5, 4, 8, 12, 16, 16, 12, 8, 4, 3, 6, 9, 12, 12, 9, 6, 3,
+    2, 4, 6, 8, 8, 6, 4, 2, 1, 2,  3,  4,  4,  3,  2,  1, 0, 0, 0,  -5, -5, 0,  0, 0, 0, 0, 0, 0,  0,  0, 0, 0,
 };
 
 uint64_t compute_pawn_key() {
@@ -94,10 +83,8 @@ pawn_terms pawn_structure_white(int s) {
     t.eg -= 20;
     t.isolated = 1;
   } else if (L < r && R < r) {
-    if (r == 6)
-      backward = (L <= 3 && R <= 3) || ((L == 4 || R == 4) && (pawn_on(s - 8) || pawn_on(s - 16)));
-    else
-      backward = (L + 1 < r && R + 1 < r) || ((L + 1 == r || R + 1 == r) && pawn_on(s - 8));
+    if (r == 6) backward = (L <= 3 && R <= 3) || ((L == 4 || R == 4) && (pawn_on(s - 8) || pawn_on(s - 16)));
+    else backward = (L + 1 < r && R + 1 < r) || ((L + 1 == r || R + 1 == r) && pawn_on(s - 8));
     if (backward) {
       t.mg -= 8;
       t.eg -= 10;
@@ -153,12 +140,9 @@ pawn_terms pawn_structure_black(int s) {
     if (r == 1) {
       // Not the mirror of white's starting-row rule: the second test looks
       // at the left file's black pawn and the right file's white pawn.
-      if (L >= 4 && R >= 4)
-        backward = 1;
-      else if (L == 3 || W[f + 2] == 3)
-        backward = pawn_on(s + 8) || pawn_on(s + 16);
-      else
-        backward = R == 3 && W[f] >= 2 && W[f] <= 4;
+      if (L >= 4 && R >= 4) backward = 1;
+      else if (L == 3 || W[f + 2] == 3) backward = pawn_on(s + 8) || pawn_on(s + 16);
+      else backward = R == 3 && W[f] >= 2 && W[f] <= 4;
     } else {
       backward = (L - 1 > r && R - 1 > r) || ((L - 1 == r || R - 1 == r) && pawn_on(s + 8));
     }

@@ -12,7 +12,7 @@ struct pawn_hash_entry {
   int32_t black_eg;
   uint64_t white_passed;  // bit = square, a8 = bit 0
   uint64_t black_passed;
-  uint64_t isolated;      // isolated pawns of both colours
+  uint64_t isolated;  // isolated pawns of both colours
 };
 static_assert(sizeof(pawn_hash_entry) == 48, "pawn entry layout");
 

@@ -74,8 +74,7 @@ void run_bench() {
   print_direct("=== BENCH RESULT ===\n");
   print_direct("Total time: %u ms\n", total_time);
   print_direct("Total nodes: %llu\n", (unsigned long long)total_nodes);
-  print_direct("Total NPS: %llu\n\n",
-               (unsigned long long)(total_time ? total_nodes * 1000 / total_time : 0));
+  print_direct("Total NPS: %llu\n\n", (unsigned long long)(total_time ? total_nodes * 1000 / total_time : 0));
   search_mode = search_idle;
   current_limits = saved;
 }
@@ -108,14 +107,11 @@ void report_game_result() {
   if (!legal) {
     if (in_check(side_to_move))
       print_and_log(2, side_to_move == colour_white ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
-    else
-      print_and_log(2, "1/2-1/2 {Stalemate}\n");
+    else print_and_log(2, "1/2-1/2 {Stalemate}\n");
     return;
   }
   if (fifty_counter > 0) {
-    if (count_repetitions() == 2)
-      print_and_log(2, "1/2-1/2 {Draw by repetition}\n");
-    else if (fifty_counter >= 100)
-      print_and_log(2, "1/2-1/2 {Draw by fifty move rule}\n");
+    if (count_repetitions() == 2) print_and_log(2, "1/2-1/2 {Draw by repetition}\n");
+    else if (fifty_counter >= 100) print_and_log(2, "1/2-1/2 {Draw by fifty move rule}\n");
   }
 }

@@ -86,15 +86,18 @@ void see_dialogue() {
   char side_word[command_line_size], from_word[command_line_size], to_word[command_line_size];
   print_direct("side? (w/b) ");
   const bool side_ok = read_dialogue_word(side_word, sizeof side_word);
-  if (side_ok) print_direct("%s", side_word); else print_direct("Fail to read side\n");
+  if (side_ok) print_direct("%s", side_word);
+  else print_direct("Fail to read side\n");
   print_direct("square from? (0-63) ");
   int from = -1, to = -1;
   const bool from_ok = read_dialogue_word(from_word, sizeof from_word) && read_command_number(from_word, &from);
-  if (from_ok) print_direct("%d", from); else print_direct("Fail to read square from\n");
+  if (from_ok) print_direct("%d", from);
+  else print_direct("Fail to read square from\n");
   print_direct("square to? (0-63) ");
   const bool to_ok = read_dialogue_word(to_word, sizeof to_word) && read_command_number(to_word, &to);
   // The echoed answer ends the dialogue's line; a failed read has its own.
-  if (to_ok) print_direct("%d\n", to); else print_direct("Fail to read square to\n");
+  if (to_ok) print_direct("%d\n", to);
+  else print_direct("Fail to read square to\n");
   const int side = side_ok && !std::strcmp(side_word, "w") ? 1 : side_ok && !std::strcmp(side_word, "b") ? 0 : -1;
   // The exchange evaluation indexes the board by these answers: only a side
   // and two squares that were read and lie on the board reach it.
@@ -265,10 +268,8 @@ void console_command(const char* line) {
       ply = 0;
     }
   } else if (!std::strcmp(word, "perft")) {
-    if (read_command_number(rest, &n))
-      run_perft(n);
-    else
-      print_direct("Error (perft needs a depth): %s\n", line);
+    if (read_command_number(rest, &n)) run_perft(n);
+    else print_direct("Error (perft needs a depth): %s\n", line);
   } else if (!std::strcmp(word, "bench")) {
     computer_side = colour_empty;
     run_bench();

@@ -103,10 +103,8 @@ void start_xboard() {
   prepare_hash_tables();
   print_hash_sizes("# ");
   prepare_evaluation_state(network_file_or_builtin);
-  if (own_book_enabled)
-    open_book();
-  else
-    print_direct("# No Opening Book.\n");
+  if (own_book_enabled) open_book();
+  else print_direct("# No Opening Book.\n");
   // The aarch64 Android build binds the library only on "egtpath" or the
   // "EGBB_Path" option.
   if (!build_android_arm64) {

@@ -47,9 +47,7 @@ void print_options() {
   print_and_log(2, "uciok\n");
 }
 
-void set_start_position() {
-  board_from_start = set_up_position(start_position_fen) == 1;
-}
+void set_start_position() { board_from_start = set_up_position(start_position_fen) == 1; }
 
 // From-square, to-square and promotion letter of a move word, without
 // looking at the board; 0 when the word is not a move text.
@@ -147,9 +145,7 @@ void handle_position(char* rest) {
 
 // The number after a "go" word, held to 32 bits; 0 when it is missing or no
 // number.
-int value_or_zero(char*& save) {
-  return clamped_int_or_zero(strtok_r(nullptr, " ", &save), INT_MIN, INT_MAX);
-}
+int value_or_zero(char*& save) { return clamped_int_or_zero(strtok_r(nullptr, " ", &save), INT_MIN, INT_MAX); }
 
 void print_bestmove(bool infinite) {
   const packed_move best = pv_table[0][0];

@@ -20,7 +20,9 @@ const char* const load_modes[] = {"LOAD_NONE", "LOAD_4MEN", "SMART_LOAD", "LOAD_
 const char* const elo_types[] = {"CCRL", "FIDE"};
 const char* const strength_modes[] = {"Skill Level", "Random Easy Level"};
 
-bool check_value(const char* v) { return !std::strcmp(v, "true") || !std::strcmp(v, "TRUE") || !std::strcmp(v, "True"); }
+bool check_value(const char* v) {
+  return !std::strcmp(v, "true") || !std::strcmp(v, "TRUE") || !std::strcmp(v, "True");
+}
 
 void set_hash(const char* text, int) {
   // Clamped to 8..1024 when the tables are sized.
@@ -95,8 +97,7 @@ const uci_option uci_options[] = {
     {"OwnBook", option_check, nullptr, &own_book_enabled, nullptr, 0, 0, nullptr, 0, set_own_book, "OwnBook"},
     {"Book File", option_string, nullptr, nullptr, book_path, 0, 0, nullptr, 0, set_book_file, "Book_File"},
     {"EGBB Path", option_string, nullptr, nullptr, bitbase_dir, 0, 0, nullptr, 0, set_egbb_path, "EGBB_Path"},
-    {"EGBB Cache Size", option_spin, nullptr, &bitbase_cache_mb, nullptr, 4, 1024, nullptr, 0, set_egbb_cache,
-     nullptr},
+    {"EGBB Cache Size", option_spin, nullptr, &bitbase_cache_mb, nullptr, 4, 1024, nullptr, 0, set_egbb_cache, nullptr},
     {"EGBB Load Mode", option_combo, "LOAD_4MEN", nullptr, nullptr, 0, 0, load_modes, 4, set_egbb_load_mode, nullptr},
     {"Move Overhead", option_spin, nullptr, &move_overhead_ms, nullptr, 0, 5000, nullptr, 0, set_move_overhead,
      "Move_Overhead"},
@@ -143,26 +144,25 @@ void print_uci_options() {
     const size_t room = sizeof line;
     switch (o.type) {
       case option_spin:
-        if (o.fixed_default)
-          used += std::snprintf(line + used, room - used, "spin default %s", o.fixed_default);
-        else
-          used += std::snprintf(line + used, room - used, "spin default %d", *o.number);
+        if (o.fixed_default) used += std::snprintf(line + used, room - used, "spin default %s", o.fixed_default);
+        else used += std::snprintf(line + used, room - used, "spin default %d", *o.number);
         used += std::snprintf(line + used, room - used, " min %d max %d", o.min, o.max);
         break;
       case option_check:
         used += std::snprintf(line + used, room - used, "check default %s",
-                              o.fixed_default ? o.fixed_default : *o.number ? "true" : "false");
+                              o.fixed_default ? o.fixed_default
+                              : *o.number     ? "true"
+                                              : "false");
         break;
       case option_string:
-        used += std::snprintf(line + used, room - used, "string default %s", o.fixed_default ? o.fixed_default : o.text);
+        used +=
+            std::snprintf(line + used, room - used, "string default %s", o.fixed_default ? o.fixed_default : o.text);
         break;
       case option_combo:
         used += std::snprintf(line + used, room - used, "combo default %s", o.fixed_default);
         for (int i = 0; i < o.value_count; ++i) used += std::snprintf(line + used, room - used, " var %s", o.values[i]);
         break;
-      case option_button:
-        used += std::snprintf(line + used, room - used, "button");
-        break;
+      case option_button: used += std::snprintf(line + used, room - used, "button"); break;
     }
     print_and_log(output_protocol, "%s\n", line);
   }

@@ -16,8 +16,7 @@ void poll_uci_input() {
     if (search_mode == search_pondering) ponderhit_request = 0;
     return;
   }
-  if (search_mode == search_normal)
-    search_clock_test();
+  if (search_mode == search_normal) search_clock_test();
   else if (search_mode == search_pondering && ponderhit_request) {
     ponderhit_request = 0;
     ponderhit_setup();

@@ -31,16 +31,14 @@ void apply_pending_settings() {
   }
   if (!hash_tables_sized) {
     prepare_hash_tables();
-    print_and_log(output_protocol, "info string Hash resized: TT=%dMB ET=%dMB PT=%dMB\n", hash_size_mb,
-                  eval_cache_mb, pawn_hash_mb);
+    print_and_log(output_protocol, "info string Hash resized: TT=%dMB ET=%dMB PT=%dMB\n", hash_size_mb, eval_cache_mb,
+                  pawn_hash_mb);
     hash_tables_sized = 1;
   }
   if (book_settings_changed) {
     close_book();
-    if (own_book_enabled)
-      open_book();
-    else
-      print_and_log(output_protocol, "info string Book disabled\n");
+    if (own_book_enabled) open_book();
+    else print_and_log(output_protocol, "info string Book disabled\n");
     book_settings_changed = 0;
   }
   if (bitbase_settings_changed) {

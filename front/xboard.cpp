@@ -47,7 +47,6 @@ void xboard_time_rule(int remaining_cs) {
 
 namespace {
 
-
 // "NAME=N": the number after the name, held to low..high.
 bool option_number(const char* text, const char* name, int low, int high, int* out) {
   const size_t n = std::strlen(name);
@@ -62,10 +61,8 @@ void answer_ping(const char* rest, const char* line) {
   const char* digits = *p == '+' || *p == '-' ? p + 1 : p;
   const char* end = digits;
   while (*end >= '0' && *end <= '9') ++end;
-  if (end == digits)
-    print_and_log(2, "Error (ping needs a number): %s\n", line);
-  else
-    print_and_log(2, "pong %.*s\n", (int)(end - p), p);
+  if (end == digits) print_and_log(2, "Error (ping needs a number): %s\n", line);
+  else print_and_log(2, "pong %.*s\n", (int)(end - p), p);
 }
 
 void print_features() {
@@ -82,10 +79,8 @@ void print_features() {
       print_and_log(2, "feature option=\"%s -spin %d %d %d\"\n", o.xboard_name, *o.number, o.min, o.max);
     else if (o.type == option_check)
       print_and_log(2, "feature option=\"%s -check %d\"\n", o.xboard_name, *o.number ? 1 : 0);
-    else if (o.type == option_string)
-      print_and_log(2, "feature option=\"%s -file %s\"\n", o.xboard_name, o.text);
-    else if (o.type == option_button)
-      print_and_log(2, "feature option=\"%s -button\"\n", o.xboard_name);
+    else if (o.type == option_string) print_and_log(2, "feature option=\"%s -file %s\"\n", o.xboard_name, o.text);
+    else if (o.type == option_button) print_and_log(2, "feature option=\"%s -button\"\n", o.xboard_name);
   }
   print_and_log(2, "feature egt=\"scorpio\"\n");
   print_and_log(2, "feature done=1\n");

@@ -21,8 +21,8 @@ int ponder_time_cs;
 static bool first_word_is(const char* line, const char* word) {
   while (*line == ' ' || *line == '\t') ++line;
   const size_t n = std::strlen(word);
-  return std::strncmp(line, word, n) == 0 && (line[n] == '\0' || line[n] == ' ' || line[n] == '\t' ||
-                                              line[n] == '\n' || line[n] == '\r');
+  return std::strncmp(line, word, n) == 0 &&
+         (line[n] == '\0' || line[n] == ' ' || line[n] == '\t' || line[n] == '\n' || line[n] == '\r');
 }
 
 // Lines are kept in order; when the queue is full the oldest is given up,
@@ -37,8 +37,8 @@ static void keep_pending(const char* line) {
   ++pending_command_ready;
 }
 
-const char* const game_changing_words[] = {"force", "result", "new",   "setboard", "undo",
-                                          "remove", "edit",   "white", "black",    nullptr};
+const char* const game_changing_words[] = {"force",  "result", "new",   "setboard", "undo",
+                                           "remove", "edit",   "white", "black",    nullptr};
 
 static bool game_changing_command(const char* line) {
   for (const char* const* w = game_changing_words; *w; ++w)
@@ -110,8 +110,7 @@ void poll_xboard_input() {
       char text[move_text_size];
       format_move_text(current_root_move, text);
       print_direct("stat01: %u %llu %d %d %d %s\n", ((uint32_t)now_ms() - search_start_ms) / 10,
-                  (unsigned long long)node_count, iteration_depth, root_moves_left, root_move_count,
-                  text);
+                   (unsigned long long)node_count, iteration_depth, root_moves_left, root_move_count, text);
     } else if (first_word_is(line, "exit")) {
       stop_search = 1;
     }

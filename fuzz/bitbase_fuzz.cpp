@@ -50,7 +50,7 @@ constexpr int small_cache = 3 * eg_block_bytes;
 constexpr int probes_per_file = 64;
 
 std::string temporary_root, good_dir, damaged_dir;
-std::vector<uint8_t> good_kqk;  // the undamaged KQK file
+std::vector<uint8_t> good_kqk;      // the undamaged KQK file
 std::vector<int> good_kqk_answers;  // its answer at every index (99999 where no position)
 eg_ending kqk;
 int loaded = -1;  // 0 good tables, 1 damaged file with a large cache, 2 with a small one
@@ -172,17 +172,16 @@ void damaged_input(const uint8_t* data, size_t size) {
     last = offset;
     if (file[offset] == data[at + 3]) continue;
     file[offset] = data[at + 3];
-    if (offset < (size_t)eg_header_bytes)
-      header_changed = true;
-    else
-      block_changed[(offset - eg_header_bytes) / eg_block_bytes] = true;
+    if (offset < (size_t)eg_header_bytes) header_changed = true;
+    else block_changed[(offset - eg_header_bytes) / eg_block_bytes] = true;
   }
   const bool truncated = (data[0] & 2) && last < file.size();
   if (truncated) file.resize(last);
   const std::string path = damaged_dir + "/KQK" + eg_file_extension;
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) fail("cannot write the damaged file");
-  if (!file.empty() && std::fwrite(file.data(), 1, file.size(), f) != file.size()) fail("cannot write the damaged file");
+  if (!file.empty() && std::fwrite(file.data(), 1, file.size(), f) != file.size())
+    fail("cannot write the damaged file");
   std::fclose(f);
   load((data[0] & 4) ? 2 : 1);
 
@@ -236,8 +235,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     generate_three_men(good_dir);
   }
   good_kqk = read_file(good_dir + "/KQK" + eg_file_extension);
-  if (!eg_ending_from_name("KQK", &kqk) || good_kqk.size() != eg_file_size(kqk.positions))
-    fail("no sound KQK table");
+  if (!eg_ending_from_name("KQK", &kqk) || good_kqk.size() != eg_file_size(kqk.positions)) fail("no sound KQK table");
   load(0);
   good_kqk_answers.assign(kqk.positions, eg_unknown_answer);
   for (uint64_t index = 0; index < kqk.positions; ++index) {
@@ -249,9 +247,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  if (data[0] & 1)
-    damaged_input(data, size);
-  else
-    probe_input(data, size);
+  if (data[0] & 1) damaged_input(data, size);
+  else probe_input(data, size);
   return 0;
 }

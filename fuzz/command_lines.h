@@ -7,5 +7,4 @@
 #include <cstdint>
 
 // protocol: 0 console, 1 xboard, 2 UCI; line_size: the loop's buffer.
-void fuzz_command_lines(const uint8_t* data, size_t size, int protocol, int line_size,
-                        void (*handle)(char* line));
+void fuzz_command_lines(const uint8_t* data, size_t size, int protocol, int line_size, void (*handle)(char* line));

@@ -75,8 +75,7 @@ std::string fuzz_first_word(const std::string& line) {
   size_t a = 0;
   while (a < line.size() && (line[a] == ' ' || line[a] == '\t')) ++a;
   size_t b = a;
-  while (b < line.size() && line[b] != ' ' && line[b] != '\t' && line[b] != '\r' && line[b] != '\n' && line[b])
-    ++b;
+  while (b < line.size() && line[b] != ' ' && line[b] != '\t' && line[b] != '\r' && line[b] != '\n' && line[b]) ++b;
   return line.substr(a, b - a);
 }
 
@@ -97,8 +96,7 @@ int fuzz_input_refused(const std::string& text) {
     // xboard re-sizes the tables at once; UCI only at a later command.
     const size_t p = line.find("Hash_Size=");
     int n = 0;
-    if (p != std::string::npos && read_clamped_int(line.c_str() + p + 10, INT32_MIN, INT32_MAX, &n) && n > 16)
-      return 1;
+    if (p != std::string::npos && read_clamped_int(line.c_str() + p + 10, INT32_MIN, INT32_MAX, &n) && n > 16) return 1;
     at = nl + 1;
   }
   return 0;

@@ -30,17 +30,15 @@ inline nn_accumulator* top_entry() { return accumulator_stack + accumulator_stac
 // units; GCC turns each loop into plain 16-bit vector adds and subtracts.
 
 // dst = src - from + to: a quiet move.
-void half_move(int16_t* __restrict dst, const int16_t* __restrict src,
-               const int16_t* __restrict from, const int16_t* __restrict to) {
+void half_move(int16_t* __restrict dst, const int16_t* __restrict src, const int16_t* __restrict from,
+               const int16_t* __restrict to) {
   for (int i = 0; i < nn_hidden; ++i) dst[i] = (int16_t)(src[i] - from[i] + to[i]);
 }
 
 // dst = src - captured - from + to: a capture on the to-square.
-void half_capture(int16_t* __restrict dst, const int16_t* __restrict src,
-                  const int16_t* __restrict captured, const int16_t* __restrict from,
-                  const int16_t* __restrict to) {
-  for (int i = 0; i < nn_hidden; ++i)
-    dst[i] = (int16_t)(src[i] - captured[i] - from[i] + to[i]);
+void half_capture(int16_t* __restrict dst, const int16_t* __restrict src, const int16_t* __restrict captured,
+                  const int16_t* __restrict from, const int16_t* __restrict to) {
+  for (int i = 0; i < nn_hidden; ++i) dst[i] = (int16_t)(src[i] - captured[i] - from[i] + to[i]);
 }
 
 // dst = src - s0 - s1 + a0 + a1.
@@ -52,14 +50,13 @@ void half_change(int16_t* __restrict dst, const int16_t* __restrict src, const i
 alignas(64) const int16_t zero_row[nn_hidden] = {};
 
 // dst = base + a + b.
-void half_set_sum2(int16_t* __restrict dst, const int16_t* __restrict base,
-                   const int16_t* __restrict a, const int16_t* __restrict b) {
+void half_set_sum2(int16_t* __restrict dst, const int16_t* __restrict base, const int16_t* __restrict a,
+                   const int16_t* __restrict b) {
   for (int i = 0; i < nn_hidden; ++i) dst[i] = (int16_t)(base[i] + a[i] + b[i]);
 }
 
 // dst = base + a.
-void half_set_sum1(int16_t* __restrict dst, const int16_t* __restrict base,
-                   const int16_t* __restrict a) {
+void half_set_sum1(int16_t* __restrict dst, const int16_t* __restrict base, const int16_t* __restrict a) {
   for (int i = 0; i < nn_hidden; ++i) dst[i] = (int16_t)(base[i] + a[i]);
 }
 
@@ -115,8 +112,7 @@ void apply_recorded_change(int index) {
 
 // Records the rows of the pieces a move removes and adds on the current
 // entry. The caller has checked the counts (at most two each).
-void record_change(const piece_on_square* removed, int removed_count, const piece_on_square* added,
-                   int added_count) {
+void record_change(const piece_on_square* removed, int removed_count, const piece_on_square* added, int added_count) {
   accumulator_entry_state& st = accumulator_state[accumulator_entry_index(current_accumulator)];
   st.removed_count = removed_count;
   st.added_count = added_count;
@@ -184,8 +180,8 @@ void allocate_accumulator_stack() {
   // A second call (the first UCI preparation after an early "Use NNUE")
   // reuses the block it finds instead of leaking it.
   if (accumulator_stack == nullptr) {
-    accumulator_stack = static_cast<nn_accumulator*>(
-        allocate_aligned(alignof(nn_accumulator), accumulator_stack_bytes));
+    accumulator_stack =
+        static_cast<nn_accumulator*>(allocate_aligned(alignof(nn_accumulator), accumulator_stack_bytes));
     if (accumulator_stack == nullptr) {
       print_message("Out of memory allocating the accumulator stack.\n");
       exit(1);

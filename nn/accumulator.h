@@ -31,10 +31,10 @@ extern nn_accumulator* current_accumulator;
 // when its position is evaluated; a position the search never evaluates
 // costs no update. The base entry always counts as computed.
 struct accumulator_entry_state {
-  int computed;           // 1: the entry's sums are those of its position
-  int removed_count;      // 0..2 rows taken off the entry below
-  int added_count;        // 0..2 rows put on
-  int removed[2][2];      // [view][k]: rows of white's view (0) and black's view (1)
+  int computed;       // 1: the entry's sums are those of its position
+  int removed_count;  // 0..2 rows taken off the entry below
+  int added_count;    // 0..2 rows put on
+  int removed[2][2];  // [view][k]: rows of white's view (0) and black's view (1)
   int added[2][2];
 };
 extern accumulator_entry_state accumulator_state[accumulator_stack_size];

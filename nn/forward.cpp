@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-
 #if defined(__SSE4_1__) || defined(__AVX2__)
 #include <immintrin.h>
 #endif
@@ -128,10 +127,14 @@ int nn_evaluate_avx2(const nn_accumulator* acc, int side) {
     const int8_t* w3 = network_image.W1[i + 3];
     for (int k = 0; k < 2 * nn_hidden; k += 32) {
       const __m256i xv = _mm256_load_si256((const __m256i*)(x + k));
-      t0 = _mm256_add_epi32(t0, _mm256_madd_epi16(_mm256_maddubs_epi16(xv, _mm256_loadu_si256((const __m256i*)(w0 + k))), ones));
-      t1 = _mm256_add_epi32(t1, _mm256_madd_epi16(_mm256_maddubs_epi16(xv, _mm256_loadu_si256((const __m256i*)(w1 + k))), ones));
-      t2 = _mm256_add_epi32(t2, _mm256_madd_epi16(_mm256_maddubs_epi16(xv, _mm256_loadu_si256((const __m256i*)(w2 + k))), ones));
-      t3 = _mm256_add_epi32(t3, _mm256_madd_epi16(_mm256_maddubs_epi16(xv, _mm256_loadu_si256((const __m256i*)(w3 + k))), ones));
+      t0 = _mm256_add_epi32(
+          t0, _mm256_madd_epi16(_mm256_maddubs_epi16(xv, _mm256_loadu_si256((const __m256i*)(w0 + k))), ones));
+      t1 = _mm256_add_epi32(
+          t1, _mm256_madd_epi16(_mm256_maddubs_epi16(xv, _mm256_loadu_si256((const __m256i*)(w1 + k))), ones));
+      t2 = _mm256_add_epi32(
+          t2, _mm256_madd_epi16(_mm256_maddubs_epi16(xv, _mm256_loadu_si256((const __m256i*)(w2 + k))), ones));
+      t3 = _mm256_add_epi32(
+          t3, _mm256_madd_epi16(_mm256_maddubs_epi16(xv, _mm256_loadu_si256((const __m256i*)(w3 + k))), ones));
     }
     // Horizontal sums of the four accumulators.
     const __m256i s01 = _mm256_hadd_epi32(t0, t1), s23 = _mm256_hadd_epi32(t2, t3);

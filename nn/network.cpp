@@ -19,8 +19,7 @@
 extern "C" const unsigned char builtin_network_image_data[];
 
 alignas(64) nn_image network_image;
-const nn_image& builtin_network_image =
-    *reinterpret_cast<const nn_image*>(builtin_network_image_data);
+const nn_image& builtin_network_image = *reinterpret_cast<const nn_image*>(builtin_network_image_data);
 int network_not_ready = 1;
 
 // The two text fields may fill all 256 bytes without a terminator, so they
@@ -41,8 +40,7 @@ int nn_load_from_memory(const void* data, size_t size) {
   memset(&network_image, 0, sizeof(network_image));
   if (data == nullptr || size < nn_image_size) return -1;
   memcpy(&network_image, data, nn_image_size);
-  print_direct("info debug NN memory load: %.256s by %.256s\n", network_image.name,
-         network_image.author);
+  print_direct("info debug NN memory load: %.256s by %.256s\n", network_image.name, network_image.author);
   return 0;
 }
 
@@ -143,9 +141,7 @@ int read_value(FILE* file, int* value) {
   return 1;
 }
 
-void print_parse_error(const char* part) {
-  print_direct("info debug NN file : ERROR while parsing '%s'\n", part);
-}
+void print_parse_error(const char* part) { print_direct("info debug NN file : ERROR while parsing '%s'\n", part); }
 
 // Reads name, author, the claimed count and the 853,057 values into image.
 // Returns 1 on success; on failure the message of the failing part has been
@@ -166,8 +162,7 @@ int read_network_text(FILE* file, nn_image* image, long* claimed) {
   }
   snprintf(image->author, sizeof(image->author), "%s", rest);
 
-  if (!read_keyed_line(file, "parameters=", line, &rest) ||
-      !parse_integer(rest, INT_MIN, INT_MAX, claimed)) {
+  if (!read_keyed_line(file, "parameters=", line, &rest) || !parse_integer(rest, INT_MIN, INT_MAX, claimed)) {
     print_parse_error("parameters");
     return 0;
   }

@@ -24,10 +24,8 @@ void fill(bool block) {
   if (end == (int)sizeof buffer) return;  // a full buffer is handed out in pieces
   if (!block && !raw_input_ready()) return;
   const long n = raw_input_read(buffer + end, (long)sizeof buffer - end);
-  if (n <= 0)
-    at_eof = true;
-  else
-    end += (int)n;
+  if (n <= 0) at_eof = true;
+  else end += (int)n;
 }
 
 }  // namespace

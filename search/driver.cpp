@@ -100,18 +100,16 @@ void find_best_move() {
   search_start_ms = (uint32_t)now_ms();
   choose_poll_rhythm(search_mode, budget);
 
-  if (search_mode == search_normal && book_available == 1 && book_miss_count <= 2 && game_ply + history_ply_offset <= 59) {
+  if (search_mode == search_normal && book_available == 1 && book_miss_count <= 2 &&
+      game_ply + history_ply_offset <= 59) {
     const packed_move m = probe_book();
     if (m != no_book_move) {
       pv_table[0][0] = m;
       pv_table[0][1] = no_move;
       pv_length[0] = 1;
-      if (protocol_mode == protocol_uci)
-        print_and_log(2, "info string Book move.\n");
-      else if (protocol_mode == protocol_xboard)
-        print_and_log(2, "0 0 0 0 (Book move)\n");
-      else
-        print_direct("Book move.\n");
+      if (protocol_mode == protocol_uci) print_and_log(2, "info string Book move.\n");
+      else if (protocol_mode == protocol_xboard) print_and_log(2, "0 0 0 0 (Book move)\n");
+      else print_direct("Book move.\n");
       book_miss_count = 0;
       return;
     }
@@ -210,7 +208,8 @@ void find_best_move() {
     half_width = aspiration_window;
   }
 
-  if (k > max_search_depth && protocol_mode == protocol_uci && !stop_search && (search_mode == search_pondering || search_mode == search_infinite)) {
+  if (k > max_search_depth && protocol_mode == protocol_uci && !stop_search &&
+      (search_mode == search_pondering || search_mode == search_infinite)) {
     const int mode = search_mode;
     while (!stop_search && search_mode == mode) {
       poll_input_and_clock();

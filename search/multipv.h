@@ -6,9 +6,9 @@
 
 struct multipv_result {
   packed_move move;
-  int score;            // from the side to move's view
+  int score;                    // from the side to move's view
   packed_move pv[max_ply + 1];  // pv[0] the move itself, pv[1] the expected reply
-  int pv_length;        // at most max_ply
+  int pv_length;                // at most max_ply
 };
 
 constexpr int multipv_record_slots = 64;

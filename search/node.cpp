@@ -139,8 +139,7 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
     for (int c = 0; c < 2; ++c)
       for (int t = 0; t < 5; ++t) men += piece_count[c][t];
     const bool probe =
-        multi ? men <= bitbase_max_men &&
-                    (depth > multipv_bitbase_probe_depth || men <= bitbase_probe_any_depth_men) &&
+        multi ? men <= bitbase_max_men && (depth > multipv_bitbase_probe_depth || men <= bitbase_probe_any_depth_men) &&
                     (ply >= 2 * iteration_depth / 3 || fifty_counter == 0)
               : men <= bitbase_max_men && (depth > bitbase_probe_depth || men <= bitbase_probe_any_depth_men) &&
                     (ply >= bitbase_probe_ply || fifty_counter == 0);
@@ -211,11 +210,10 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
       if (null_ok == 1 && depth != 1 && eval >= b + (multi ? 0 : null_move_margin) && non_mate(b)) {
         int margin = (eval - b) / (multi ? multipv_null_move_excess_unit : null_move_excess_unit);
         if (margin > null_move_max_excess_step) margin = null_move_max_excess_step;
-        const int reduction =
-            multi ? multipv_null_move_base_reduction + depth / null_move_depth_divisor + margin +
-                        (total_material >= null_move_material ? 1 : 0)
-                  : null_move_base_reduction + depth / null_move_depth_divisor + margin -
-                        (total_material < null_move_material ? null_move_endgame_relief : 0);
+        const int reduction = multi ? multipv_null_move_base_reduction + depth / null_move_depth_divisor + margin +
+                                          (total_material >= null_move_material ? 1 : 0)
+                                    : null_move_base_reduction + depth / null_move_depth_divisor + margin -
+                                          (total_material < null_move_material ? null_move_endgame_relief : 0);
         const int null_depth = depth - reduction;
         const bool table_says_no =
             tt_score != no_score && tt_bound == bound_upper && tt_score < b && tt_depth >= null_depth;
@@ -270,8 +268,7 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
         if (!apply_move(m)) continue;
         ++tried;
         const int q = -quiescence_search(-rb, -rb + 1, 0);
-        const int v =
-            (q >= rb && !stop_search) ? -node_search<multi>(-rb, -rb + 1, depth - probcut_reduction, 1) : q;
+        const int v = (q >= rb && !stop_search) ? -node_search<multi>(-rb, -rb + 1, depth - probcut_reduction, 1) : q;
         undo_move();
         if (stop_search) return a;
         if (v >= rb) return v;
@@ -419,7 +416,7 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
       if (!multi && prev_to >= 0) {
         int& c = continuation_history[prev_type][prev_to][mover][to];
         const int w = continuation_bonus_per_depth * depth < continuation_limit ? continuation_bonus_per_depth * depth
-                                                                                 : continuation_limit;
+                                                                                : continuation_limit;
         c = c + w - (int)((int64_t)c * w / continuation_limit);
       }
     }

@@ -72,7 +72,8 @@ int quiescence_search(int alpha, int beta, int level) {
     pick_move(i, last);
     const packed_move m = move_stack[i].move;
     if (!checked && !(move_flags(m) & move_promotion)) {
-      const int victim = (move_flags(m) & move_en_passant) ? piece_value[piece_pawn] : piece_value[square_piece[move_to(m)]];
+      const int victim =
+          (move_flags(m) & move_en_passant) ? piece_value[piece_pawn] : piece_value[square_piece[move_to(m)]];
       if (move_stack[i].score <= late_move_score || victim <= delta ||
           static_exchange_eval(side_to_move, move_to(m), move_from(m), 1) < 0)
         continue;

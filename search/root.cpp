@@ -114,10 +114,8 @@ int search_root(int alpha, int beta, int d) {
         move_to(previous.move) == to &&
         piece_value[now.captured] - piece_value[previous.captured] < recapture_value_gap)
       extension = 1;
-    else if (square_piece[to] == piece_pawn && (square_row(to) == 1 || square_row(to) == 6))
-      extension = 1;
-    else if (see >= 0 && in_check(side_to_move))
-      extension = 1;
+    else if (square_piece[to] == piece_pawn && (square_row(to) == 1 || square_row(to) == 6)) extension = 1;
+    else if (see >= 0 && in_check(side_to_move)) extension = 1;
 
     int v;
     if (searched == 0) {

@@ -4,7 +4,6 @@
 #include "board/board.h"
 #include "eval/score.h"
 
-
 int search_node(int alpha, int beta, int depth, int null_ok);
 
 // The node search below the root of the MultiPV search: the node search with
@@ -16,4 +15,3 @@ int multipv_search(int alpha, int beta, int depth, int null_ok);
 int quiescence_search(int alpha, int beta, int level);
 void make_null_move();
 void unmake_null_move();
-

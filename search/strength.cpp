@@ -45,7 +45,7 @@ struct curve_point {
 
 // Elo and skill level.
 constexpr curve_point elo_skill_table[17] = {
-    {200, 1},   {394, 15},  {524, 18},  {684, 16},  {1019, 17}, {1129, 18}, {1200, 19}, {1400, 20}, {1530, 20},
+    {200, 1},   {394, 15},  {524, 18},  {684, 16},  {1019, 17}, {1129, 18}, {1200, 19}, {1400, 20},  {1530, 20},
     {1835, 22}, {1985, 25}, {2235, 33}, {2385, 40}, {2565, 44}, {2835, 59}, {2910, 81}, {3200, 100},
 };
 
@@ -177,15 +177,15 @@ void update_strength_limits() {
   weakness = weak < 150 ? weak : 150;
   char message[256];
   if (strength_mode_random && level == 1)
-    std::snprintf(message, sizeof message,
-                  "info string Skill: Random Easy Level Random_Move (depth %d, weakness %d)\n", depth, weakness);
+    std::snprintf(message, sizeof message, "info string Skill: Random Easy Level Random_Move (depth %d, weakness %d)\n",
+                  depth, weakness);
   else if (strength_mode_random)
     std::snprintf(message, sizeof message,
                   "info string Skill: Random Easy Level %s (elo %d, skill %d, depth %d, weakness %d)\n",
                   random_easy_level_names[level - 1], level_elo, skill_shown, depth, weakness);
   else
-    std::snprintf(message, sizeof message, "info string Skill: nivel %d (depth %d, weakness %d)\n", skill_shown,
-                  depth, weakness);
+    std::snprintf(message, sizeof message, "info string Skill: nivel %d (depth %d, weakness %d)\n", skill_shown, depth,
+                  weakness);
   if (std::strcmp(message, last_strength_message) != 0) {
     print_and_log(output_protocol, "%s", message);
     std::fflush(stdout);
@@ -231,12 +231,9 @@ void choose_weakened_move(const packed_move* result_moves, const int* result_sco
 
     // Captures that lose more by exchange than the Elo allows are dropped.
     int elo;
-    if (strength_mode_random)
-      elo = random_easy_level == 1 ? 0 : level_elo;
-    else if (uci_limit_strength)
-      elo = uci_elo;
-    else
-      elo = skill_to_elo(skill_level);
+    if (strength_mode_random) elo = random_easy_level == 1 ? 0 : level_elo;
+    else if (uci_limit_strength) elo = uci_elo;
+    else elo = skill_to_elo(skill_level);
     const int threshold = see_threshold_for_elo(elo);
     int kept = 0;
     for (int i = 0; i < n; ++i) {

@@ -13,10 +13,10 @@
 #include "search/ordering.h"
 
 void format_uci_score(char* out, size_t size, int score) {
-  if (score >= -9000 && score <= 9000)
-    std::snprintf(out, size, "cp %d", score * 60 / 100);
+  if (score >= -9000 && score <= 9000) std::snprintf(out, size, "cp %d", score * 60 / 100);
   else
-    std::snprintf(out, size, "mate %d", score > 0 ? (mate_score - score) / 2 + 1 : (mate_score - score) / 2 - mate_score);
+    std::snprintf(out, size, "mate %d",
+                  score > 0 ? (mate_score - score) / 2 + 1 : (mate_score - score) / 2 - mate_score);
 }
 
 int xboard_shown_score(int score, int pondering) {
@@ -55,9 +55,11 @@ int format_search_line(char* out, size_t size, int depth, int score, int bound, 
     const uint32_t nps = elapsed_ms < 17 ? 0 : (uint32_t)(node_count * 1000 / elapsed_ms);
     char score_text[32];
     format_uci_score(score_text, sizeof score_text, score);
-    put(std::snprintf(out, room, "info depth %d seldepth %d time %u nodes %llu nps %u score %s %s", depth,
-                      seldepth, elapsed_ms, (unsigned long long)node_count, nps, score_text,
-                      bound < 0 ? "upperbound pv" : bound > 0 ? "lowerbound pv" : "pv"));
+    put(std::snprintf(out, room, "info depth %d seldepth %d time %u nodes %llu nps %u score %s %s", depth, seldepth,
+                      elapsed_ms, (unsigned long long)node_count, nps, score_text,
+                      bound < 0   ? "upperbound pv"
+                      : bound > 0 ? "lowerbound pv"
+                                  : "pv"));
     used = append_pv(out, used, room);
   } else if (protocol_mode == protocol_xboard) {
     put(std::snprintf(out, room, "%d %d %u %llu", depth, xboard_shown_score(score, search_mode == search_pondering),
@@ -73,11 +75,14 @@ int format_search_line(char* out, size_t size, int depth, int score, int bound, 
   } else {
     // The blank after the score and the one before the first move put the
     // moves under the "pv" of the column header.
-    put(std::snprintf(out, room, "%3d%c %9llu %6d ", depth, bound < 0 ? '-' : bound > 0 ? '+' : ' ',
+    put(std::snprintf(out, room, "%3d%c %9llu %6d ", depth,
+                      bound < 0   ? '-'
+                      : bound > 0 ? '+'
+                                  : ' ',
                       (unsigned long long)node_count, score));
     used = append_pv(out, used, room);
-    const char* mark = fail_low_count == 2   ? " ?"
-                       : fail_low_count > 2  ? " ??"
+    const char* mark = fail_low_count == 2    ? " ?"
+                       : fail_low_count > 2   ? " ??"
                        : fail_high_count == 2 ? " !"
                        : fail_high_count > 2  ? " !!"
                                               : "";

@@ -20,7 +20,10 @@ constexpr poll_rhythm normal_rhythms[] = {
 constexpr poll_rhythm idle_rhythm = {0, 0x3FF, 3};
 // A search turned normal by "ponderhit", by the ponder search's budget.
 constexpr poll_rhythm ponderhit_rhythms[] = {
-    {101, 0x7FF, 2}, {501, 0xFFF, 5}, {2001, 0x3FFF, 10}, {0, 0x7FFF, 20},
+    {101, 0x7FF, 2},
+    {501, 0xFFF, 5},
+    {2001, 0x3FFF, 10},
+    {0, 0x7FFF, 20},
 };
 
 // The rows end with one whose budget_below is 0: the rhythm of every

@@ -58,8 +58,7 @@ static tt_entry* pick_group_slot(tt_entry* first, int count) {
   tt_entry* candidate = first;
   for (int i = 1; i < count; ++i) {
     tt_entry* e = first + i;
-    if (e->check == 0 ||
-        ((int)e->age != search_counter && (int)candidate->age == search_counter) ||
+    if (e->check == 0 || ((int)e->age != search_counter && (int)candidate->age == search_counter) ||
         (e->age == candidate->age && e->depth < candidate->depth))
       candidate = e;
   }
@@ -154,10 +153,8 @@ void clear_hash_tables() {
   // Tables that are not allocated yet (a clear before the first sizing and
   // allocation) have nothing to clear.
   if (tt != nullptr) memset(tt, 0, (size_t)tt_bucket_count * sizeof(tt_bucket));
-  if (eval_cache != nullptr)
-    memset(eval_cache, 0, (size_t)eval_cache_entries * sizeof(eval_cache_entry));
-  if (pawn_hash != nullptr)
-    memset(pawn_hash, 0, (size_t)pawn_hash_entries * sizeof(pawn_hash_entry));
+  if (eval_cache != nullptr) memset(eval_cache, 0, (size_t)eval_cache_entries * sizeof(eval_cache_entry));
+  if (pawn_hash != nullptr) memset(pawn_hash, 0, (size_t)pawn_hash_entries * sizeof(pawn_hash_entry));
   clear_move_memory();
 }
 

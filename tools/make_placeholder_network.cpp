@@ -42,9 +42,7 @@ uint64_t next_random() {
 }
 
 // A value in [-limit, limit].
-int small_value(int limit) {
-  return (int)((next_random() >> 33) % (uint64_t)(2 * limit + 1)) - limit;
-}
+int small_value(int limit) { return (int)((next_random() >> 33) % (uint64_t)(2 * limit + 1)) - limit; }
 
 void put_int16(size_t offset, int value) {
   uint16_t bits = (uint16_t)(int16_t)value;

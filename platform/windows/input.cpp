@@ -50,14 +50,15 @@ unsigned __stdcall read_ahead(void*) {
     WakeAllConditionVariable(&ahead.filled);
     LeaveCriticalSection(&ahead.lock);
     // At the end of input the thread stays parked (see thread.cpp).
-    if (!ok) for (;;) Sleep(INFINITE);
+    if (!ok)
+      for (;;) Sleep(INFINITE);
   }
 }
 
 BOOL CALLBACK choose_mode(PINIT_ONCE, void*, void**) {
   DWORD waiting = 0;
-  if (!PeekNamedPipe(input_handle(), nullptr, 0, nullptr, &waiting, nullptr) &&
-      GetLastError() == ERROR_NOT_SUPPORTED && GetFileType(input_handle()) == FILE_TYPE_PIPE) {
+  if (!PeekNamedPipe(input_handle(), nullptr, 0, nullptr, &waiting, nullptr) && GetLastError() == ERROR_NOT_SUPPORTED &&
+      GetFileType(input_handle()) == FILE_TYPE_PIPE) {
     InitializeCriticalSection(&ahead.lock);
     InitializeConditionVariable(&ahead.filled);
     reading_ahead = true;

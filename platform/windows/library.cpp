@@ -5,9 +5,7 @@
 
 void* open_library(const char* path) { return (void*)LoadLibraryA(path); }
 
-void* library_entry(void* library, const char* name) {
-  return (void*)GetProcAddress((HMODULE)library, name);
-}
+void* library_entry(void* library, const char* name) { return (void*)GetProcAddress((HMODULE)library, name); }
 
 int close_library(void* library) { return FreeLibrary((HMODULE)library) != 0 ? 1 : 0; }
 

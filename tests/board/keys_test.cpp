@@ -65,8 +65,8 @@ TEST(Keys, CompositionRules) {
   const uint64_t white = hash_key;
   setup_fen("4k3/8/8/8/8/8/8/4K3 b - - 0 1");
   EXPECT_EQ(white ^ hash_key, zobrist_keys.side_key);
-  EXPECT_EQ(hash_key, zobrist_keys.piece_keys[0][5][4] ^ zobrist_keys.piece_keys[1][5][60] ^
-                          zobrist_keys.castle_keys[0]);
+  EXPECT_EQ(hash_key,
+            zobrist_keys.piece_keys[0][5][4] ^ zobrist_keys.piece_keys[1][5][60] ^ zobrist_keys.castle_keys[0]);
 }
 
 }  // namespace

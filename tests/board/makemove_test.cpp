@@ -24,15 +24,15 @@ TEST(MakeMove, CastlingConditions) {
     int legal;
   } cases[] = {
       {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", 1},
-      {"4k3/8/8/8/8/8/4r3/4K2R w K - 0 1", "e1g1", 0},   // king in check
-      {"4k3/8/8/8/8/8/8/4KB1R w K - 0 1", "e1g1", 0},    // f1 occupied
-      {"4k3/8/8/8/8/8/8/4K1NR w K - 0 1", "e1g1", 0},    // g1 occupied
-      {"4k3/8/8/8/8/8/5r2/4K2R w K - 0 1", "e1g1", 0},   // f1 attacked
-      {"4k3/8/8/8/8/8/6r1/4K2R w K - 0 1", "e1g1", 0},   // g1 attacked
-      {"4k3/8/8/8/8/8/8/RN2K3 w Q - 0 1", "e1c1", 0},    // b1 occupied
-      {"4k3/8/8/8/8/8/1r6/R3K3 w Q - 0 1", "e1c1", 1},   // b1 merely attacked
+      {"4k3/8/8/8/8/8/4r3/4K2R w K - 0 1", "e1g1", 0},  // king in check
+      {"4k3/8/8/8/8/8/8/4KB1R w K - 0 1", "e1g1", 0},   // f1 occupied
+      {"4k3/8/8/8/8/8/8/4K1NR w K - 0 1", "e1g1", 0},   // g1 occupied
+      {"4k3/8/8/8/8/8/5r2/4K2R w K - 0 1", "e1g1", 0},  // f1 attacked
+      {"4k3/8/8/8/8/8/6r1/4K2R w K - 0 1", "e1g1", 0},  // g1 attacked
+      {"4k3/8/8/8/8/8/8/RN2K3 w Q - 0 1", "e1c1", 0},   // b1 occupied
+      {"4k3/8/8/8/8/8/1r6/R3K3 w Q - 0 1", "e1c1", 1},  // b1 merely attacked
       {"r3k3/8/8/8/8/8/8/4K3 b q - 0 1", "e8c8", 1},
-      {"r3k3/8/8/8/8/8/8/3RK3 b q - 0 1", "e8c8", 0},    // d8 attacked
+      {"r3k3/8/8/8/8/8/8/3RK3 b q - 0 1", "e8c8", 0},  // d8 attacked
   };
   for (auto& c : cases) {
     setup_fen(c.fen);
@@ -101,13 +101,17 @@ TEST(MakeMove, PromotionToKnightAndBackInBothModes) {
     EXPECT_EQ(piece_count[colour_white][piece_pawn], 1);
     EXPECT_EQ(piece_count[colour_white][piece_knight], 1);
     EXPECT_EQ(piece_list[colour_white][piece_knight][0], 1);
-    if (!nn) { EXPECT_EQ(phase_counter, phase + 1); }
+    if (!nn) {
+      EXPECT_EQ(phase_counter, phase + 1);
+    }
     undo_move();
     EXPECT_EQ(piece_count[colour_white][piece_pawn], 2);
     EXPECT_EQ(piece_count[colour_white][piece_knight], 0);
     EXPECT_EQ(piece_list[colour_white][piece_pawn][0], 48);
     EXPECT_EQ(piece_list[colour_white][piece_pawn][1], 9);  // the pawn comes back last
-    if (!nn) { EXPECT_EQ(phase_counter, phase); }
+    if (!nn) {
+      EXPECT_EQ(phase_counter, phase);
+    }
   }
   use_nn = 1;
 }

@@ -22,10 +22,8 @@ struct listed {
 std::vector<listed> list_ply0(bool captures) {
   ply = 0;
   ply_move_start[0] = 0;
-  if (captures)
-    generate_captures();
-  else
-    generate_moves();
+  if (captures) generate_captures();
+  else generate_moves();
   std::vector<listed> out;
   for (int i = ply_move_start[0]; i < ply_move_start[1]; ++i) {
     char text[move_text_size];
@@ -46,9 +44,8 @@ TEST_F(MoveGen, StartPositionOrderAndScores) {
   setup_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
   // Castling rights without free squares still list the castling moves;
   // their occupied to-squares score like captures of the own knight/bishop.
-  const char* expected[] = {"a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4", "d2d3", "d2d4",
-                            "e2e3", "e2e4", "f2f3", "f2f4", "g2g3", "g2g4", "h2h3", "h2h4",
-                            "b1a3", "b1c3", "g1f3", "g1h3", "e1g1", "e1c1"};
+  const char* expected[] = {"a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4", "f2f3",
+                            "f2f4", "g2g3", "g2g4", "h2h3", "h2h4", "b1a3", "b1c3", "g1f3", "g1h3", "e1g1", "e1c1"};
   auto moves = list_ply0(false);
   ASSERT_EQ(moves.size(), 22u);
   for (size_t i = 0; i < 22; ++i) {
@@ -147,9 +144,15 @@ TEST_F(MoveGen, KillerAndCountermoveScores) {
   history_scores[57][42] = 777;
   auto moves = list_ply0(false);
   for (auto& m : moves) {
-    if (m.text == "e2e4") { EXPECT_EQ(m.score, 5000000); }
-    if (m.text == "d2d4") { EXPECT_EQ(m.score, 2500000); }
-    if (m.text == "b1c3") { EXPECT_EQ(m.score, 777); }
+    if (m.text == "e2e4") {
+      EXPECT_EQ(m.score, 5000000);
+    }
+    if (m.text == "d2d4") {
+      EXPECT_EQ(m.score, 2500000);
+    }
+    if (m.text == "b1c3") {
+      EXPECT_EQ(m.score, 777);
+    }
   }
   // Countermove bonus at ply >= 1: the previous move's to-square and the
   // piece on it select the entry.

@@ -87,8 +87,9 @@ TEST_F(Bitbases, DirectoryGetsTheSeparatorItLacks) {
     const char* after;
   };
   const separator_case cases[] = {
-      {"/no/such/dir", "/no/such/dir/"}, {"c:\\tb\\egbb", "c:\\tb\\egbb\\"}, {"mixed/a\\b", "mixed/a\\b\\"},
-      {"/ends/", "/ends/"},               {"c:\\ends\\", "c:\\ends\\"},       {"", ""},
+      {"/no/such/dir", "/no/such/dir/"}, {"c:\\tb\\egbb", "c:\\tb\\egbb\\"},
+      {"mixed/a\\b", "mixed/a\\b\\"},    {"/ends/", "/ends/"},
+      {"c:\\ends\\", "c:\\ends\\"},      {"", ""},
   };
   for (const separator_case& c : cases) {
     std::strcpy(bitbase_dir, c.dir);
@@ -176,10 +177,10 @@ TEST_F(Bitbases, LoadPassesDirectoryCacheAndTheDialectsLoadMode) {
     int mode_passed, cache_passed;
   };
   const mode_case cases[] = {
-      {2, 3, 32ll << 20, 3, 32 << 20},         // UCI: the option's mode
+      {2, 3, 32ll << 20, 3, 32 << 20},  // UCI: the option's mode
       {2, 0, 4ll << 20, 0, 4 << 20},
-      {0, 3, 16ll << 20, 1, 16 << 20},         // console: always LOAD_4MEN
-      {1, 2, 5000ll << 20, 1, INT_MAX},        // xboard; a size beyond int is held to its range
+      {0, 3, 16ll << 20, 1, 16 << 20},   // console: always LOAD_4MEN
+      {1, 2, 5000ll << 20, 1, INT_MAX},  // xboard; a size beyond int is held to its range
   };
   for (const mode_case& c : cases) {
     protocol_mode = c.protocol;
@@ -207,7 +208,9 @@ TEST_F(Bitbases, ProbeListsFollowThePieceListsWithTheEnPassantTerminator) {
       // After d7-d5 with the e5 pawn beside it: the terminator carries d6 (43).
       {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 2", 0, {1, 7, 6, 12, 0}, {4, 60, 36, 35, 43}},
       // Every kind, white's men first: pawns, knights, bishops, rooks, queens.
-      {"q2rkb1n/8/8/8/8/8/P7/QR1K1BN1 w - - 0 1", 0, {1, 7, 6, 5, 4, 3, 2, 11, 10, 9, 8, 0},
+      {"q2rkb1n/8/8/8/8/8/P7/QR1K1BN1 w - - 0 1",
+       0,
+       {1, 7, 6, 5, 4, 3, 2, 11, 10, 9, 8, 0},
        {3, 60, 8, 6, 5, 1, 0, 63, 61, 59, 56, 0}},
   };
   const std::string dir = load_recording(123);
@@ -252,12 +255,12 @@ TEST_F(Bitbases, NodeSearchProbesOnlyUnderItsConditionsAndConvertsTheAnswer) {
     bool probed;
   };
   const node_case cases[] = {
-      {"8/8/8/4k3/8/2N5/3BN3/4K3 w - - 0 1", 5, 3, 0, true},    // 5 men: depth 3
-      {"8/8/8/4k3/8/2N5/3BN3/4K3 w - - 0 1", 5, 2, 0, false},   // not depth 2
-      {"8/8/8/4k3/8/8/3BN3/4K3 w - - 0 1", 5, 1, 0, true},      // 4 men: any depth
-      {"8/8/8/4k3/8/8/3BN3/4K3 w - - 0 1", 3, 1, 0, false},     // more men than detected
-      {"8/8/8/4k3/8/8/3BN3/4K3 w - - 2 1", 5, 1, 3, false},     // ply 3, fifty counter 2
-      {"8/8/8/4k3/8/8/3BN3/4K3 w - - 2 1", 5, 1, 8, true},      // from ply 8 on
+      {"8/8/8/4k3/8/2N5/3BN3/4K3 w - - 0 1", 5, 3, 0, true},   // 5 men: depth 3
+      {"8/8/8/4k3/8/2N5/3BN3/4K3 w - - 0 1", 5, 2, 0, false},  // not depth 2
+      {"8/8/8/4k3/8/8/3BN3/4K3 w - - 0 1", 5, 1, 0, true},     // 4 men: any depth
+      {"8/8/8/4k3/8/8/3BN3/4K3 w - - 0 1", 3, 1, 0, false},    // more men than detected
+      {"8/8/8/4k3/8/8/3BN3/4K3 w - - 2 1", 5, 1, 3, false},    // ply 3, fifty counter 2
+      {"8/8/8/4k3/8/8/3BN3/4K3 w - - 2 1", 5, 1, 8, true},     // from ply 8 on
   };
   const std::string dir = load_recording(0);
   bitbases_loaded = 1;
@@ -275,8 +278,13 @@ TEST_F(Bitbases, NodeSearchProbesOnlyUnderItsConditionsAndConvertsTheAnswer) {
     int answer, at_ply, score;
   };
   const answer_case answers[] = {
-      {9950, 4, 10000 - 8}, {9901, 6, 10000 - 12}, {-9901, 5, 10 - 10000}, {-9999, 2, 4 - 10000},
-      {8999, 4, 8995},      {-8990, 4, -8986},     {0, 7, 0},
+      {9950, 4, 10000 - 8},
+      {9901, 6, 10000 - 12},
+      {-9901, 5, 10 - 10000},
+      {-9999, 2, 4 - 10000},
+      {8999, 4, 8995},
+      {-8990, 4, -8986},
+      {0, 7, 0},
   };
   setup_fen("8/8/8/4k3/8/8/3BN3/4K3 w - - 0 1");
   bitbase_max_men = 4;

@@ -128,8 +128,7 @@ std::string three_records() { return book_bytes({{10, "e2e4", 1}, {20, "d2d4", 1
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadBookFile,
-    ::testing::Values(bad_file_case{"Empty", "", 0, -1, 0},
-                      bad_file_case{"EmptyLargestKey", "", ~0ull, -1, 0},
+    ::testing::Values(bad_file_case{"Empty", "", 0, -1, 0}, bad_file_case{"EmptyLargestKey", "", ~0ull, -1, 0},
                       bad_file_case{"ShorterThanOneRecord", std::string(15, '\0'), 0, -1, 0},
                       // A truncated last record: the whole records before it
                       // are found, its bytes are never taken for a record.
@@ -227,20 +226,21 @@ const char castle_fen[] = "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1";
 
 INSTANTIATE_TEST_SUITE_P(
     Moves, BookMoveText,
-    ::testing::Values(
-        text_case{"Plain", book_start_fen, "e2e4", "e2e4"},
-        text_case{"QueenPromotion", "8/4P3/8/8/8/8/k7/4K3 w - - 0 1", "e7e8q", "e7e8q"},
-        text_case{"KnightPromotion", "8/4P3/8/8/8/8/k7/4K3 w - - 0 1", "e7e8n", "e7e8n"},
-        text_case{"WhiteShort", castle_fen, "e1h1", "e1g1"}, text_case{"WhiteLong", castle_fen, "e1a1", "e1c1"},
-        text_case{"BlackShort", castle_fen, "e8h8", "e8g8"}, text_case{"BlackLong", castle_fen, "e8a8", "e8c8"},
-        // A rook on e1 that goes to h1 is a rook move.
-        text_case{"RookAlongTheFirstRank", "3k4/8/8/8/8/8/8/4R1K1 w - - 0 1", "e1h1", "e1h1"},
-        text_case{"RookAlongTheEighthRank", "r3r1k1/8/8/8/8/8/8/3K4 b - - 0 1", "e8a8", "e8a8"},
-        // The king on e1 with no rook of its own on h1.
-        text_case{"KingBesideAKnight", "4k3/8/8/8/8/8/8/4K2N w - - 0 1", "e1h1", "e1h1"},
-        text_case{"KingBesideAnEnemyRook", "4k3/8/8/8/8/8/8/4K2r w - - 0 1", "e1h1", "e1h1"},
-        // Not one of the four texts.
-        text_case{"KingToG1", castle_fen, "e1g1", "e1g1"}),
+    ::testing::Values(text_case{"Plain", book_start_fen, "e2e4", "e2e4"},
+                      text_case{"QueenPromotion", "8/4P3/8/8/8/8/k7/4K3 w - - 0 1", "e7e8q", "e7e8q"},
+                      text_case{"KnightPromotion", "8/4P3/8/8/8/8/k7/4K3 w - - 0 1", "e7e8n", "e7e8n"},
+                      text_case{"WhiteShort", castle_fen, "e1h1", "e1g1"},
+                      text_case{"WhiteLong", castle_fen, "e1a1", "e1c1"},
+                      text_case{"BlackShort", castle_fen, "e8h8", "e8g8"},
+                      text_case{"BlackLong", castle_fen, "e8a8", "e8c8"},
+                      // A rook on e1 that goes to h1 is a rook move.
+                      text_case{"RookAlongTheFirstRank", "3k4/8/8/8/8/8/8/4R1K1 w - - 0 1", "e1h1", "e1h1"},
+                      text_case{"RookAlongTheEighthRank", "r3r1k1/8/8/8/8/8/8/3K4 b - - 0 1", "e8a8", "e8a8"},
+                      // The king on e1 with no rook of its own on h1.
+                      text_case{"KingBesideAKnight", "4k3/8/8/8/8/8/8/4K2N w - - 0 1", "e1h1", "e1h1"},
+                      text_case{"KingBesideAnEnemyRook", "4k3/8/8/8/8/8/8/4K2r w - - 0 1", "e1h1", "e1h1"},
+                      // Not one of the four texts.
+                      text_case{"KingToG1", castle_fen, "e1g1", "e1g1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<book_entry> entries_with_weights(const std::vector<uint16_t>& weights) {

@@ -144,21 +144,20 @@ TEST_P(BookWrongMove, IsNeverAnswered) {
   EXPECT_EQ(book_miss_count, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, BookWrongMove,
-    ::testing::Values(
-        // The knight on e2 is pinned against its king by the rook on e8.
-        wrong_move_case{"LeavesTheKingInCheck", "4r1k1/8/8/8/8/8/4N3/4K3 w - - 0 1", "e2c3", 0},
-        // Castling through an attacked square.
-        wrong_move_case{"CastlesThroughCheck", "4k3/8/8/8/8/5r2/8/4K2R w K - 0 1", "e1h1", 0},
-        // A rook on e1 beside its own king on h1: not the rook's move to g1.
-        wrong_move_case{"RookOntoItsOwnKing", "3k4/8/8/8/8/8/8/4R2K w - - 0 1", "e1h1", 0},
-        wrong_move_case{"NoSuchMove", book_start_fen, "a1a5", 0},
-        wrong_move_case{"OpponentsPiece", book_start_fen, "e7e5", 0},
-        wrong_move_case{"EmptySquare", book_start_fen, "e4e5", 0},
-        // A promotion value beyond the queen.
-        wrong_move_case{"PromotionValueSix", "8/4P3/8/8/8/8/k7/4K3 w - - 0 1", "e7e8", 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Records, BookWrongMove,
+                         ::testing::Values(
+                             // The knight on e2 is pinned against its king by the rook on e8.
+                             wrong_move_case{"LeavesTheKingInCheck", "4r1k1/8/8/8/8/8/4N3/4K3 w - - 0 1", "e2c3", 0},
+                             // Castling through an attacked square.
+                             wrong_move_case{"CastlesThroughCheck", "4k3/8/8/8/8/5r2/8/4K2R w K - 0 1", "e1h1", 0},
+                             // A rook on e1 beside its own king on h1: not the rook's move to g1.
+                             wrong_move_case{"RookOntoItsOwnKing", "3k4/8/8/8/8/8/8/4R2K w - - 0 1", "e1h1", 0},
+                             wrong_move_case{"NoSuchMove", book_start_fen, "a1a5", 0},
+                             wrong_move_case{"OpponentsPiece", book_start_fen, "e7e5", 0},
+                             wrong_move_case{"EmptySquare", book_start_fen, "e4e5", 0},
+                             // A promotion value beyond the queen.
+                             wrong_move_case{"PromotionValueSix", "8/4P3/8/8/8/8/k7/4K3 w - - 0 1", "e7e8", 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct castle_case {
   const char* name;
@@ -183,13 +182,12 @@ TEST_P(BookCastling, KingTakesRookIsPlayedAsCastlingOnlyWhenItIs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Records, BookCastling,
-    ::testing::Values(
-        castle_case{"WhiteShort", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1h1", "e1g1", true},
-        castle_case{"WhiteLong", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1a1", "e1c1", true},
-        castle_case{"BlackShort", "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8h8", "e8g8", true},
-        castle_case{"BlackLong", "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8a8", "e8c8", true},
-        // A rook on e1 that may go to h1: the record is the rook move.
-        castle_case{"RookMove", "3k4/8/8/8/8/8/7K/4R3 w - - 0 1", "e1h1", "e1h1", false}),
+    ::testing::Values(castle_case{"WhiteShort", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1h1", "e1g1", true},
+                      castle_case{"WhiteLong", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1a1", "e1c1", true},
+                      castle_case{"BlackShort", "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8h8", "e8g8", true},
+                      castle_case{"BlackLong", "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8a8", "e8c8", true},
+                      // A rook on e1 that may go to h1: the record is the rook move.
+                      castle_case{"RookMove", "3k4/8/8/8/8/8/7K/4R3 w - - 0 1", "e1h1", "e1h1", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BookProbe, OneHundredRecordsAreUsedAndMoreGiveNoMove) {
@@ -234,11 +232,11 @@ TEST_F(BookProbe, CandidateTableOutsideUciOnly) {
     char random_line[64];
     std::snprintf(random_line, sizeof random_line, "# Random Weight (0-100): %5.2f%%\n", draw * 0.01);
     EXPECT_EQ(text, std::string("# Key: 463b96181691fc9c\n") + random_line +
-                              "# Move\tWeight\tScore\t CP\tDepth\tLearn\n"
-                              "# ----\t------\t-----\t --\t-----\t-----\n"
-                              "# e2e4\t75.00%\t  100\t    0\t12\t  1\n"
-                              "# d2d4\t25.00%\t40000\t  -38\t 8\t  0\n"
-                              "# c2c4\t 0.00%\t    0\t    0\t 0\t  0\n")
+                        "# Move\tWeight\tScore\t CP\tDepth\tLearn\n"
+                        "# ----\t------\t-----\t --\t-----\t-----\n"
+                        "# e2e4\t75.00%\t  100\t    0\t12\t  1\n"
+                        "# d2d4\t25.00%\t40000\t  -38\t 8\t  0\n"
+                        "# c2c4\t 0.00%\t    0\t    0\t 0\t  0\n")
         << mode;
     EXPECT_EQ(move, draw * 0.01 < 75.0 ? "e2e4" : "d2d4");
   }
@@ -327,16 +325,15 @@ TEST_P(BookGate, DriverAsksTheBookOnlyWithinItsLimits) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Limits, BookGate,
-    ::testing::Values(
-        gate_case{"Start", book_start_fen, 0, true, "a2a3"}, gate_case{"TwoMisses", book_start_fen, 2, true, "a2a3"},
-        gate_case{"ThreeMisses", book_start_fen, 3, false, "a2a3"},
-        // History plies 58 and 59 (white and black at move 30), then 60.
-        gate_case{"Ply58", "4k3/p7/8/8/8/8/P7/4K3 w - - 0 30", 0, true, "a2a3"},
-        gate_case{"Ply59", "4k3/p7/8/8/8/8/P7/4K3 b - - 0 30", 0, true, "a7a6"},
-        gate_case{"Ply60", "4k3/p7/8/8/8/8/P7/4K3 w - - 0 31", 0, false, "a2a3"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Limits, BookGate,
+                         ::testing::Values(gate_case{"Start", book_start_fen, 0, true, "a2a3"},
+                                           gate_case{"TwoMisses", book_start_fen, 2, true, "a2a3"},
+                                           gate_case{"ThreeMisses", book_start_fen, 3, false, "a2a3"},
+                                           // History plies 58 and 59 (white and black at move 30), then 60.
+                                           gate_case{"Ply58", "4k3/p7/8/8/8/8/P7/4K3 w - - 0 30", 0, true, "a2a3"},
+                                           gate_case{"Ply59", "4k3/p7/8/8/8/8/P7/4K3 b - - 0 30", 0, true, "a7a6"},
+                                           gate_case{"Ply60", "4k3/p7/8/8/8/8/P7/4K3 w - - 0 31", 0, false, "a2a3"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BookProbe, OnlyANormalSearchAsksTheBook) {
   open_records(two_position_book());

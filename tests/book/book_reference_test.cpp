@@ -144,8 +144,7 @@ void compare_with_reference(const std::string& book, const std::vector<std::vect
 }
 
 TEST(RealBooks, GnuchessBookMatchesTheReferenceReader) {
-  if (!exists(gnuchess_book_path))
-    GTEST_SKIP() << gnuchess_book_path << " is absent (Debian package gnuchess-book)";
+  if (!exists(gnuchess_book_path)) GTEST_SKIP() << gnuchess_book_path << " is absent (Debian package gnuchess-book)";
   const std::vector<std::vector<std::string>> lines = {
       {},
       {"e2e4"},

@@ -19,11 +19,11 @@ std::string flavour() {
   return f ? f : "";
 }
 
-#define REQUIRE_FLAVOUR(...)                                                                    \
-  do {                                                                                          \
-    const std::vector<std::string> wanted = {__VA_ARGS__};                                      \
-    if (std::find(wanted.begin(), wanted.end(), flavour()) == wanted.end())                     \
-      GTEST_SKIP() << "for the Android programs (VELMORA_FLAVOUR and VELMORA_PROGRAM unset)";   \
+#define REQUIRE_FLAVOUR(...)                                                                  \
+  do {                                                                                        \
+    const std::vector<std::string> wanted = {__VA_ARGS__};                                    \
+    if (std::find(wanted.begin(), wanted.end(), flavour()) == wanted.end())                   \
+      GTEST_SKIP() << "for the Android programs (VELMORA_FLAVOUR and VELMORA_PROGRAM unset)"; \
   } while (0)
 
 std::vector<std::string> option_lines(const std::vector<std::string>& lines) {

@@ -238,9 +238,9 @@ TEST_F(BitbaseGames, WinsAreConvertedWithinTheDistanceToMate) {
 
 TEST_F(BitbaseGames, DrawnEndingsAreHeld) {
   const char* const cases[] = {
-      "4k3/8/8/8/8/8/r7/4K2R w - - 0 1",      // rook against rook
+      "4k3/8/8/8/8/8/r7/4K2R w - - 0 1",  // rook against rook
       "8/8/3k4/8/8/3K4/r7/7R b - - 0 1",
-      "8/3k4/8/3p4/3P4/8/3K4/8 w - - 0 1",    // king and pawn each
+      "8/3k4/8/3p4/3P4/8/3K4/8 w - - 0 1",  // king and pawn each
       "8/8/4k3/4p3/4P3/4K3/8/8 w - - 0 1",
       "8/2k5/8/p7/P7/8/2K5/8 w - - 0 1",
       "8/8/8/1k6/8/1p6/1P6/1K6 w - - 0 1",
@@ -278,7 +278,8 @@ TEST_F(BitbaseGames, WithoutThemTheEvaluationScores) {
   };
   for (const score_case& c : cases) {
     const std::string score = play_game(c.fen, 12, 1, c.with_bitbases).first_score;
-    EXPECT_TRUE(std::regex_match(score, c.expected)) << c.fen << (c.with_bitbases ? " with" : " without") << ": " << score;
+    EXPECT_TRUE(std::regex_match(score, c.expected))
+        << c.fen << (c.with_bitbases ? " with" : " without") << ": " << score;
   }
 }
 

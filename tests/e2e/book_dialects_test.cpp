@@ -212,19 +212,18 @@ std::string reversed_book() {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, UciBookFile,
-    ::testing::Values(
-        file_case{"Missing", false, "", "Opening book missing!", 0},
-        file_case{"Empty", true, "", "Opening book loaded!", 0},
-        file_case{"ShorterThanARecord", true, std::string(9, '\x46'), "Opening book loaded!", 0},
-        // A truncated last record: the whole records are still read.
-        file_case{"SizeNotAMultipleOf16", true, book_bytes(two_position_book()) + std::string(7, '\xff'),
-                  "Opening book loaded!", 1},
-        file_case{"OutOfOrder", true, reversed_book(), "Opening book loaded!", -1},
-        // The start position's only record names no move of the position.
-        file_case{"RecordNotAMove", true, book_bytes({{fen_key(book_start_fen), "e2e5", 9}}), "Opening book loaded!",
-                  0},
-        file_case{"RecordForTheOtherSide", true, book_bytes({{fen_key(book_start_fen), "e7e5", 9}}),
-                  "Opening book loaded!", 0}),
+    ::testing::Values(file_case{"Missing", false, "", "Opening book missing!", 0},
+                      file_case{"Empty", true, "", "Opening book loaded!", 0},
+                      file_case{"ShorterThanARecord", true, std::string(9, '\x46'), "Opening book loaded!", 0},
+                      // A truncated last record: the whole records are still read.
+                      file_case{"SizeNotAMultipleOf16", true, book_bytes(two_position_book()) + std::string(7, '\xff'),
+                                "Opening book loaded!", 1},
+                      file_case{"OutOfOrder", true, reversed_book(), "Opening book loaded!", -1},
+                      // The start position's only record names no move of the position.
+                      file_case{"RecordNotAMove", true, book_bytes({{fen_key(book_start_fen), "e2e5", 9}}),
+                                "Opening book loaded!", 0},
+                      file_case{"RecordForTheOtherSide", true, book_bytes({{fen_key(book_start_fen), "e7e5", 9}}),
+                                "Opening book loaded!", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // "Book File" keeps 63 characters: a path of that length is opened, a
@@ -268,10 +267,8 @@ struct xboard_book_session {
     std::vector<std::string> seen;
     std::string line;
     while (engine->read_line(line))
-      if (line == pong)
-        return seen;
-      else
-        seen.push_back(line);
+      if (line == pong) return seen;
+      else seen.push_back(line);
     ADD_FAILURE() << "no " << pong;
     return seen;
   }

@@ -129,8 +129,8 @@ TEST(ConsoleCommands, BoardPictureOfStartAndAfterDoublePush) {
 }
 
 TEST(ConsoleCommands, FenFollowsMovesAndSetUps) {
-  const console_transcript t = run_console({"fen", "e2e4", "fen", "sb 4k3/8/8/8/8/8/8/4K2R w K - 7 33", "fen",
-                                            "new", "fen"});
+  const console_transcript t =
+      run_console({"fen", "e2e4", "fen", "sb 4k3/8/8/8/8/8/8/4K2R w K - 7 33", "fen", "new", "fen"});
   ASSERT_GE(t.replies.size(), 7u);
   EXPECT_EQ(t.replies[0], std::vector<std::string>({start_fen}));
   EXPECT_EQ(t.replies[2], std::vector<std::string>({"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"}));
@@ -141,12 +141,24 @@ TEST(ConsoleCommands, FenFollowsMovesAndSetUps) {
 TEST(ConsoleCommands, ListShowsCountsThenSquaresInListOrder) {
   const console_transcript t = run_console({"sb 4k3/2p5/8/8/8/8/1N6/R3K2R w KQ - 0 1", "list"});
   const std::vector<std::string> expected = {
-      "Number of white pawns: 0",   "Number of white knights: 1", "Number of white bishops: 0",
-      "Number of white rooks: 2",   "Number of white queens: 0",  "Number of black pawns: 1",
-      "Number of black knights: 0", "Number of black bishops: 0", "Number of black rooks: 0",
-      "Number of black queens: 0",  "",                           "white knight on square: 49",
-      "white rook on square: 56",   "white rook on square: 63",   "white king on square: 60",
-      "",                           "black pawn on square: 10",   "black king on square: 4",
+      "Number of white pawns: 0",
+      "Number of white knights: 1",
+      "Number of white bishops: 0",
+      "Number of white rooks: 2",
+      "Number of white queens: 0",
+      "Number of black pawns: 1",
+      "Number of black knights: 0",
+      "Number of black bishops: 0",
+      "Number of black rooks: 0",
+      "Number of black queens: 0",
+      "",
+      "white knight on square: 49",
+      "white rook on square: 56",
+      "white rook on square: 63",
+      "white king on square: 60",
+      "",
+      "black pawn on square: 10",
+      "black king on square: 4",
   };
   ASSERT_GE(t.replies.size(), 2u);
   EXPECT_EQ(t.replies[1], expected);
@@ -154,8 +166,8 @@ TEST(ConsoleCommands, ListShowsCountsThenSquaresInListOrder) {
 
 TEST(ConsoleCommands, EvalPrintsOneLineInBothEvaluations) {
   for (const char* eval_word : {"use_nn", "no_nn"}) {
-    const console_transcript t = run_console({"eval", "sb 4k3/8/8/8/8/8/8/QQQQK3 w - - 0 1", "eval"},
-                                             {"hash", "8", eval_word});
+    const console_transcript t =
+        run_console({"eval", "sb 4k3/8/8/8/8/8/8/QQQQK3 w - - 0 1", "eval"}, {"hash", "8", eval_word});
     ASSERT_GE(t.replies.size(), 3u) << eval_word;
     ASSERT_EQ(t.replies[0].size(), 1u) << eval_word;
     EXPECT_TRUE(std::regex_match(t.replies[0][0], std::regex("Static Eval = -?[0-9]+ cp"))) << t.replies[0][0];
@@ -169,14 +181,16 @@ TEST(ConsoleCommands, EvalPrintsOneLineInBothEvaluations) {
 }
 
 TEST(ConsoleCommands, HashShowsPolyglotAndNativeKeys) {
-  const console_transcript t =
-      run_console({"hash", "e2e4", "hash", "d7d5", "hash", "sb " + std::string(start_fen), "g1f3", "g8f6", "f3g1",
-                   "f6g8", "hash", "g1f3", "hash", "new", "e2e4", "d7d5", "e4e5", "hash", "f7f5", "hash"});
+  const console_transcript t = run_console({"hash", "e2e4", "hash", "d7d5", "hash", "sb " + std::string(start_fen),
+                                            "g1f3", "g8f6", "f3g1", "f6g8", "hash", "g1f3",
+                                            "hash", "new",  "e2e4", "d7d5", "e4e5", "hash",
+                                            "f7f5", "hash"});
   ASSERT_GE(t.replies.size(), 20u);
   const auto& start = t.replies[0];
   ASSERT_EQ(start.size(), 4u);
   for (const auto& line : start)
-    EXPECT_TRUE(std::regex_match(line, std::regex("hash (book    |polyglot|native  |pawn    ) = [0-9a-f]{16}"))) << line;
+    EXPECT_TRUE(std::regex_match(line, std::regex("hash (book    |polyglot|native  |pawn    ) = [0-9a-f]{16}")))
+        << line;
   EXPECT_EQ(hash_line(start, "book"), "463b96181691fc9c");
   EXPECT_EQ(hash_line(start, "polyglot"), "463b96181691fc9c");
   // The published Polyglot keys after 1.e4, 1.e4 d5 and, with an e.p.
@@ -215,8 +229,9 @@ TEST(ConsoleCommands, SeeDialogueReadsTheFollowingInput) {
 // Answers the exchange evaluation could not take are turned away before it
 // runs (it indexes the board by them).
 TEST(ConsoleCommands, SeeRejectsBadAnswers) {
-  const console_transcript t = run_console({"see", "q", "52", "36", "see", "w", "x", "36", "see", "w", "64", "0",
-                                            "see", "b", "-1", "8", "see", "w", "12", "99999999999", "fen"});
+  const console_transcript t =
+      run_console({"see", "q",   "52", "36", "see", "w",   "x", "36", "see",         "w",  "64",
+                   "0",   "see", "b",  "-1", "8",   "see", "w", "12", "99999999999", "fen"});
   ASSERT_GE(t.replies.size(), 6u);
   const std::string refusal = "SEE needs a side w or b and two squares 0-63.";
   EXPECT_EQ(t.replies[0],
@@ -234,10 +249,10 @@ TEST(ConsoleCommands, SeeRejectsBadAnswers) {
 TEST(ConsoleCommands, SeeAtEndOfInputReportsFailedReads) {
   const console_transcript t = run_console({"see"}, {"hash", "8"}, false);
   ASSERT_GE(t.replies.size(), 1u);
-  EXPECT_EQ(t.replies[0], std::vector<std::string>({"side? (w/b) Fail to read side",
-                                                    "square from? (0-63) Fail to read square from",
-                                                    "square to? (0-63) Fail to read square to",
-                                                    "SEE needs a side w or b and two squares 0-63."}));
+  EXPECT_EQ(t.replies[0],
+            std::vector<std::string>({"side? (w/b) Fail to read side", "square from? (0-63) Fail to read square from",
+                                      "square to? (0-63) Fail to read square to",
+                                      "SEE needs a side w or b and two squares 0-63."}));
   EXPECT_EQ(t.exit_status, 0);
 }
 
@@ -266,8 +281,8 @@ TEST(ConsoleCommands, PerftSetsTheStartPositionAndCounts) {
 }
 
 TEST(ConsoleCommands, SbSetsUpOrKeepsThePosition) {
-  const console_transcript t = run_console({"sb   8/8/8/8/8/8/8/K1k5 b - - 3 40", "fen", "sb", "fen",
-                                            "sb 8/8/8/8/8/8/8/8 w - - 0 1", "fen"});
+  const console_transcript t =
+      run_console({"sb   8/8/8/8/8/8/8/K1k5 b - - 3 40", "fen", "sb", "fen", "sb 8/8/8/8/8/8/8/8 w - - 0 1", "fen"});
   ASSERT_GE(t.replies.size(), 6u);
   EXPECT_EQ(t.replies[1], std::vector<std::string>({"8/8/8/8/8/8/8/K1k5 b - - 3 40"}));
   EXPECT_TRUE(t.replies[2].empty());  // no blank, nothing done
@@ -284,8 +299,7 @@ TEST(ConsoleCommands, WhiteOrBlackNeverLeavesTheOtherSideInCheck) {
   const console_transcript t =
       run_console({"sb 4k3/8/8/8/8/8/4R3/4K3 b - - 0 1", "white", "fen", "e2e8", "sd 1", "on", "fen"});
   ASSERT_GE(t.replies.size(), 7u);
-  EXPECT_EQ(t.replies[1],
-            std::vector<std::string>({"Illegal position (the side not to move is in check): white"}));
+  EXPECT_EQ(t.replies[1], std::vector<std::string>({"Illegal position (the side not to move is in check): white"}));
   EXPECT_EQ(t.replies[2], std::vector<std::string>({"4k3/8/8/8/8/8/4R3/4K3 b - - 0 1"}));
   EXPECT_EQ(t.replies[3], std::vector<std::string>({"Illegal move: e2e8"}));
   const std::string reply = computer_move(t.replies[5]);
@@ -297,17 +311,25 @@ TEST(ConsoleCommands, WhiteOrBlackNeverLeavesTheOtherSideInCheck) {
 
 TEST(ConsoleCommands, UndoTakesBackButNeverPastTheSetUp) {
   const console_transcript t = run_console({
-      "undo", "fen",                                               // nothing to take back
-      "e2e4", "e7e5", "undo", "fen", "undo", "undo", "fen",        // two moves back, then no further
-      "sb rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 30", "undo", "fen",
+      "undo",
+      "fen",  // nothing to take back
+      "e2e4",
+      "e7e5",
+      "undo",
+      "fen",
+      "undo",
+      "undo",
+      "fen",  // two moves back, then no further
+      "sb rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 30",
+      "undo",
+      "fen",
   });
   ASSERT_GE(t.replies.size(), 12u);
   EXPECT_EQ(t.replies[1], std::vector<std::string>({start_fen}));
   EXPECT_EQ(t.replies[5], std::vector<std::string>({"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"}));
   EXPECT_EQ(t.replies[8], std::vector<std::string>({start_fen}));
   // A set-up at move 30 has history plies below it, but no moves to undo.
-  EXPECT_EQ(t.replies[11],
-            std::vector<std::string>({"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 30"}));
+  EXPECT_EQ(t.replies[11], std::vector<std::string>({"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 30"}));
 }
 
 TEST(ConsoleCommands, UndoStopsTheEngine) {
@@ -380,7 +402,7 @@ TEST(ConsoleCommands, OnPlaysTheSideToMoveUntilOff) {
   const std::string first = computer_move(t.replies[1]);
   ASSERT_EQ(first.size(), 4u);
   EXPECT_TRUE(first[1] == '1' || first[1] == '2') << first;  // a white move
-  const std::string second = computer_move(t.replies[2]);  // the engine answers the user's move
+  const std::string second = computer_move(t.replies[2]);    // the engine answers the user's move
   ASSERT_EQ(second.size(), 4u);
   EXPECT_TRUE(t.replies[3].empty());
   EXPECT_EQ(computer_move(t.replies[4]), "");  // off: the user's move stands alone
@@ -418,7 +440,7 @@ TEST(ConsoleMoves, PromotionLetters) {
     const char* fen_after;
   };
   const promotion_case cases[] = {
-      {"e7e8", "4Q3/8/8/8/8/8/k7/4K3 b - - 0 1"}, {"e7e8q", "4Q3/8/8/8/8/8/k7/4K3 b - - 0 1"},
+      {"e7e8", "4Q3/8/8/8/8/8/k7/4K3 b - - 0 1"},  {"e7e8q", "4Q3/8/8/8/8/8/k7/4K3 b - - 0 1"},
       {"e7e8Q", "4Q3/8/8/8/8/8/k7/4K3 b - - 0 1"}, {"e7e8n", "4N3/8/8/8/8/8/k7/4K3 b - - 0 1"},
       {"e7e8B", "4B3/8/8/8/8/8/k7/4K3 b - - 0 1"}, {"e7e8r", "4R3/8/8/8/8/8/k7/4K3 b - - 0 1"},
       {"e7e8x", "4Q3/8/8/8/8/8/k7/4K3 b - - 0 1"},
@@ -481,10 +503,9 @@ TEST(ConsoleSides, TheEnginePlaysTheOtherSide) {
 // With the network off, "eval" at the start is the tempo plus the
 // statistics term of 55 percent over 5,264 positions.
 TEST(ConsoleCommands, ImbalShowsTheMaterialStatistics) {
-  const console_transcript t =
-      run_console({"imbal", "sb 4k3/8/8/8/8/8/8/QQ2K3 w - - 0 1", "imbal", "sb 4k3/8/8/8/8/8/4P3/R3K2r w - - 0 1",
-                   "imbal", "new", "eval"},
-                  {"hash", "8", "no_nn"});
+  const console_transcript t = run_console({"imbal", "sb 4k3/8/8/8/8/8/8/QQ2K3 w - - 0 1", "imbal",
+                                            "sb 4k3/8/8/8/8/8/4P3/R3K2r w - - 0 1", "imbal", "new", "eval"},
+                                           {"hash", "8", "no_nn"});
   ASSERT_GE(t.replies.size(), 7u);
   EXPECT_EQ(t.replies[0], std::vector<std::string>({"Percentage: 55", "Positions: 5264"}));
   EXPECT_EQ(t.replies[2], std::vector<std::string>{});

@@ -38,9 +38,8 @@ TEST(ConsoleLongLines, ACommandWithALongTailStillWorks) {
 }
 
 TEST(ConsoleLongLines, SeeAnswersFromLongLines) {
-  const console_transcript t = run_console({"sb 4k3/8/8/3p4/8/8/8/3RK3 w - - 0 1", "see",
-                                            std::string(300, 'w'), "59", "27", "see", "w", "00000000000000000059",
-                                            "27"});
+  const console_transcript t = run_console({"sb 4k3/8/8/3p4/8/8/8/3RK3 w - - 0 1", "see", std::string(300, 'w'), "59",
+                                            "27", "see", "w", "00000000000000000059", "27"});
   ASSERT_GE(t.replies.size(), 3u);
   ASSERT_FALSE(t.replies[1].empty());
   EXPECT_EQ(t.replies[1].back(), "SEE needs a side w or b and two squares 0-63.");

@@ -53,10 +53,8 @@ TEST(GameResult, ConsoleAnnouncesAfterTheUsersMove) {
     for (size_t i = 1; i < c.moves.size(); ++i)
       for (const auto& line : t.replies[i]) EXPECT_FALSE(is_announcement(line)) << c.name << ": " << line;
     const auto& last = t.replies[c.moves.size()];
-    if (*c.announcement)
-      EXPECT_EQ(last, std::vector<std::string>({c.announcement})) << c.name;
-    else
-      EXPECT_TRUE(last.empty()) << c.name;
+    if (*c.announcement) EXPECT_EQ(last, std::vector<std::string>({c.announcement})) << c.name;
+    else EXPECT_TRUE(last.empty()) << c.name;
   }
 }
 
@@ -72,8 +70,7 @@ TEST(GameResult, ConsoleAnnouncesEachThirdOccurrenceButNotTheFourth) {
     const bool third = move >= 8 && move <= 11;
     if (third)
       EXPECT_EQ(t.replies[move], std::vector<std::string>({"1/2-1/2 {Draw by repetition}"})) << "move " << move;
-    else
-      EXPECT_TRUE(t.replies[move].empty()) << "move " << move;
+    else EXPECT_TRUE(t.replies[move].empty()) << "move " << move;
   }
 }
 
@@ -102,10 +99,8 @@ TEST(GameResult, XboardAnnouncesAfterUsermove) {
     for (const auto& line : before) EXPECT_FALSE(is_announcement(line)) << c.name << ": " << line;
     x.send("usermove " + c.moves.back());
     const auto after = x.sync();
-    if (*c.announcement)
-      EXPECT_EQ(after, std::vector<std::string>({c.announcement})) << c.name;
-    else
-      EXPECT_TRUE(after.empty()) << c.name;
+    if (*c.announcement) EXPECT_EQ(after, std::vector<std::string>({c.announcement})) << c.name;
+    else EXPECT_TRUE(after.empty()) << c.name;
   }
 }
 

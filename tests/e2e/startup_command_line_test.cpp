@@ -16,7 +16,6 @@
 
 namespace {
 
-
 class Startup : public ::testing::Test {
  protected:
   std::string dir = make_temp_dir();
@@ -58,18 +57,20 @@ INSTANTIATE_TEST_SUITE_P(
         command_line_case{"NoWords", {}, {hash_256, "option name Use NNUE type check default true"}},
         // A word that takes a value does nothing as the last word.
         command_line_case{"HashLast", {"hash"}, {hash_256}},
-        command_line_case{"LastWins", {"hash", "64", "--hash", "32"}, {"option name Hash type spin default 32 min 8 max 1024"}},
+        command_line_case{
+            "LastWins", {"hash", "64", "--hash", "32"}, {"option name Hash type spin default 32 min 8 max 1024"}},
         // Stored as given; the tables clamp it later.
-        command_line_case{"HashNotClamped", {"--hash", "2000"},
-                          {"option name Hash type spin default 2000 min 8 max 1024"}},
+        command_line_case{
+            "HashNotClamped", {"--hash", "2000"}, {"option name Hash type spin default 2000 min 8 max 1024"}},
         command_line_case{"HashNoNumber", {"hash", "lots"}, {"option name Hash type spin default 0 min 8 max 1024"}},
         // Words are compared exactly and whole.
         command_line_case{"NoSuchWords", {"HASH", "64", "-hash", "64", "hash64", "--Hash", "64", "log2"}, {hash_256}},
-        command_line_case{"Paths", {"book_file", long_path, "--egbb-path", "/bb/"},
+        command_line_case{"Paths",
+                          {"book_file", long_path, "--egbb-path", "/bb/"},
                           {"option name Book File type string default " + long_path.substr(0, 63),
                            "option name EGBB Path type string default /bb/"}},
-        command_line_case{"Overhead", {"move_overhead", "250"},
-                          {"option name Move Overhead type spin default 250 min 0 max 5000"}},
+        command_line_case{
+            "Overhead", {"move_overhead", "250"}, {"option name Move Overhead type spin default 250 min 0 max 5000"}},
         command_line_case{"OwnBook", {"--own-book"}, {"option name OwnBook type check default true"}},
         // The eval words print their line at once, in argument order.
         command_line_case{"NnThenHce",
@@ -116,9 +117,9 @@ TEST_P(CommandLineHash, IsClampedWhenTheTablesAreSized) {
 
 INSTANTIATE_TEST_SUITE_P(
     Uci, CommandLineHash,
-    ::testing::Values(size_case{"NoNumber", {"hash", "abc"}, "info string Hash resized: TT=8MB ET=2MB PT=1MB", false},
-                      size_case{"TooLarge", {"--hash", "2000"}, "info string Hash resized: TT=1024MB ET=128MB PT=32MB",
-                                true}),
+    ::testing::Values(
+        size_case{"NoNumber", {"hash", "abc"}, "info string Hash resized: TT=8MB ET=2MB PT=1MB", false},
+        size_case{"TooLarge", {"--hash", "2000"}, "info string Hash resized: TT=1024MB ET=128MB PT=32MB", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct dialect_case {

@@ -116,7 +116,8 @@ TEST_F(UciMultiPv, NumberedLinesEveryIterationAndTheAnswerFromLineOne) {
   EXPECT_EQ(answer, "bestmove " + best.moves[0] + " ponder " + best.moves[1]);
   // Each root move searched is announced, numbered from 1.
   bool currmove = false;
-  for (const auto& s : seen) currmove |= s.rfind("info depth 8 currmove ", 0) == 0 && s.find(" currmovenumber 1") != std::string::npos;
+  for (const auto& s : seen)
+    currmove |= s.rfind("info depth 8 currmove ", 0) == 0 && s.find(" currmovenumber 1") != std::string::npos;
   EXPECT_TRUE(currmove);
 }
 
@@ -230,8 +231,7 @@ TEST_P(MultiPvSetting, ClampedAndOneLineIsTheSingleLineSearch) {
 
 INSTANTIATE_TEST_SUITE_P(Uci, MultiPvSetting,
                          ::testing::Values(setting_case{"Zero", "0", 0}, setting_case{"One", "1", 0},
-                                           setting_case{"NotANumber", "many", 0},
-                                           setting_case{"Two", "2", 2},
+                                           setting_case{"NotANumber", "many", 0}, setting_case{"Two", "2", 2},
                                            // 64 at most: all 20 moves of the start position.
                                            setting_case{"Hundred", "100", 20}),
                          [](const auto& info) { return std::string(info.param.name); });

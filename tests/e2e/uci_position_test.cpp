@@ -92,14 +92,13 @@ TEST_P(GameReplay, EveryPositionIsTheOneTheInterfaceSent) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Uci, GameReplay,
-    ::testing::Values(replay_case{"KeptBoard", {"setoption name Ponder value false"}},
-                      replay_case{"PonderOn", {"setoption name Ponder value true"}},
-                      replay_case{"NoUcinewgameFromGui",
-                                  {"setoption name Ponder value false",
-                                   "setoption name GUI Ucinewgame Command value false"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Uci, GameReplay,
+                         ::testing::Values(replay_case{"KeptBoard", {"setoption name Ponder value false"}},
+                                           replay_case{"PonderOn", {"setoption name Ponder value true"}},
+                                           replay_case{"NoUcinewgameFromGui",
+                                                       {"setoption name Ponder value false",
+                                                        "setoption name GUI Ucinewgame Command value false"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The kept board came from a FEN at move 1: a start-position list must not
 // be played on it.

@@ -72,8 +72,8 @@ TEST_F(UciSession, UciAnswerListsIdentityAndEighteenOptionsInOrder) {
 
 // The option lines show the settings as the command line left them.
 TEST_F(UciSession, OptionLinesShowCommandLineValues) {
-  engine_process& e = start({"hash", "64", "--book-file", "my%s%n.bin", "egbb_path", "/bb/", "--move-overhead", "40",
-                             "own_book", "no_nn"});
+  engine_process& e = start(
+      {"hash", "64", "--book-file", "my%s%n.bin", "egbb_path", "/bb/", "--move-overhead", "40", "own_book", "no_nn"});
   std::vector<std::string> seen;
   ASSERT_TRUE(uci_start(e, &seen));
   const std::vector<std::string> wanted = {
@@ -149,20 +149,26 @@ TEST_P(DeferredSettings, NextIsreadyAppliesThemInOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Uci, DeferredSettings,
     ::testing::Values(
-        deferred_case{"HashBelowMinimum", {"setoption name Hash value 5"},
-                      {"info string Hash resized: TT=8MB ET=2MB PT=1MB"}, false},
-        deferred_case{"HashAboveMaximum", {"setoption name Hash value 2000"},
-                      {"info string Hash resized: TT=1024MB ET=128MB PT=32MB"}, true},
-        deferred_case{"SameHashStillResizes", {"setoption name hash value 8"},
-                      {"info string Hash resized: TT=8MB ET=2MB PT=1MB"}, false},
+        deferred_case{"HashBelowMinimum",
+                      {"setoption name Hash value 5"},
+                      {"info string Hash resized: TT=8MB ET=2MB PT=1MB"},
+                      false},
+        deferred_case{"HashAboveMaximum",
+                      {"setoption name Hash value 2000"},
+                      {"info string Hash resized: TT=1024MB ET=128MB PT=32MB"},
+                      true},
+        deferred_case{"SameHashStillResizes",
+                      {"setoption name hash value 8"},
+                      {"info string Hash resized: TT=8MB ET=2MB PT=1MB"},
+                      false},
         deferred_case{"BookDisabled", {"setoption name OwnBook value false"}, {"info string Book disabled"}, false},
         // Two book options before one "isready" open the book once.
         deferred_case{"BookOpenedOnce",
                       {"setoption name OwnBook value true", "setoption name Book File value x.bin"},
                       {"info string Opening book missing!"},
                       false},
-        deferred_case{"Bitbases", {"setoption name EGBB Path value ./nowhere/"},
-                      {"info string Bitbases not loaded!"}, false},
+        deferred_case{
+            "Bitbases", {"setoption name EGBB Path value ./nowhere/"}, {"info string Bitbases not loaded!"}, false},
         deferred_case{"AllThreeInOrder",
                       {"setoption name EGBB Load Mode value SMART_LOAD", "setoption name OwnBook value no",
                        "setoption name Hash value 8"},
@@ -170,8 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "info string Bitbases not loaded!"},
                       false},
         // Taking effect at once, not deferred.
-        deferred_case{"UseNnueNow", {"setoption name Use NNUE value false"},
-                      {"info string VELMORA HCE eval will be used"}, false},
+        deferred_case{"UseNnueNow",
+                      {"setoption name Use NNUE value false"},
+                      {"info string VELMORA HCE eval will be used"},
+                      false},
         deferred_case{"UnknownAndMalformedIgnored",
                       {"setoption name Nonsense value 3", "setoption Hash value 64", "setoption name MultiPV"},
                       {},
@@ -302,8 +310,8 @@ TEST_F(UciSession, EndOfInputEndsAfterQueuedLines) {
   e.close_input();
   std::vector<std::string> lines = e.read_all();
   EXPECT_EQ(e.wait_exit(), 0);
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("bestmove ", 0) == 0; }),
-            2);
+  EXPECT_EQ(
+      std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("bestmove ", 0) == 0; }), 2);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "readyok"), lines.end());
 }
 

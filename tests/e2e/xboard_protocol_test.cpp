@@ -59,8 +59,8 @@ TEST(XboardProtover, TenFeatureLinesWithAnyVersionOrNone) {
 }
 
 TEST(XboardProtover, FeaturesShowTheSettings) {
-  xboard_session x({"hash", "64", "--hce", "own_book", "book_file", "b.bin", "egbb_path", "/eg/", "move_overhead",
-                    "40"});
+  xboard_session x(
+      {"hash", "64", "--hce", "own_book", "book_file", "b.bin", "egbb_path", "/eg/", "move_overhead", "40"});
   x.send("protover 2");
   const auto lines = x.sync();
   ASSERT_EQ(lines.size(), 10u);
@@ -89,9 +89,26 @@ TEST(XboardCommands, PingAnswersWithItsNumberAndWithoutOneIsAnError) {
 
 TEST(XboardCommands, SilentCommandsAndUnknownWords) {
   xboard_session x;
-  for (const char* line : {"xboard", "accepted done", "rejected sigint", "draw", "otim 100", "random", "?", "bk",
-                           "name Somebody", "computer", "ics -", "rating 2000 1900", "post", "nopost", "hard",
-                           "easy", "force", "exit", "", "   "})
+  for (const char* line : {"xboard",
+                           "accepted done",
+                           "rejected sigint",
+                           "draw",
+                           "otim 100",
+                           "random",
+                           "?",
+                           "bk",
+                           "name Somebody",
+                           "computer",
+                           "ics -",
+                           "rating 2000 1900",
+                           "post",
+                           "nopost",
+                           "hard",
+                           "easy",
+                           "force",
+                           "exit",
+                           "",
+                           "   "})
     x.send(line);
   EXPECT_EQ(x.sync(), std::vector<std::string>());
   x.send("foo bar");
@@ -99,8 +116,7 @@ TEST(XboardCommands, SilentCommandsAndUnknownWords) {
   x.send("Ping 1");
   x.send(" usermove e2e4");
   EXPECT_EQ(x.sync(), std::vector<std::string>({"Error (unknown command): foo", "Error (unknown command): uci",
-                                                "Error (unknown command): Ping",
-                                                "Error (unknown command): usermove"}));
+                                                "Error (unknown command): Ping", "Error (unknown command): usermove"}));
 }
 
 TEST(XboardCommands, DotOutsideAnalysisAnswersAnEmptyStat) {
@@ -218,7 +234,7 @@ TEST(XboardCommands, UndoAndRemoveTakeBackButNeverPastTheSetUp) {
   x.send("usermove d2d4");  // white to move at the start
   x.send("usermove d7d5");
   x.send("remove");
-  x.send("remove");  // only two plies were made: nothing
+  x.send("remove");         // only two plies were made: nothing
   x.send("usermove e7e5");  // white is still to move
   EXPECT_EQ(x.sync(), std::vector<std::string>({"Illegal move: e7e5"}));
   // A set-up at move 30 has history plies below it but nothing to undo.
@@ -306,8 +322,8 @@ TEST(XboardCommands, WhiteOrBlackNeverLeavesTheOtherSideInCheck) {
   x.send("setboard 4k3/8/8/8/8/8/4R3/4K3 b - - 0 1");
   x.send("white");  // would let the rook take black's king
   x.send("usermove e2e8");
-  EXPECT_EQ(x.sync(), std::vector<std::string>({"# Illegal position (the side not to move is in check): white",
-                                                "Illegal move: e2e8"}));
+  EXPECT_EQ(x.sync(), std::vector<std::string>(
+                          {"# Illegal position (the side not to move is in check): white", "Illegal move: e2e8"}));
   // Black is still to move: the engine, told to play, moves its king.
   x.send("go");
   std::vector<std::string> seen;
@@ -428,7 +444,8 @@ TEST(XboardOptions, EachNameAndItsReply) {
     x.send(c.line);
     const auto lines = x.sync();
     ASSERT_EQ(lines.size(), c.replies.size()) << c.line;
-    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(c.replies[i], 0), 0u) << c.line << ": " << lines[i];
+    for (size_t i = 0; i < lines.size(); ++i)
+      EXPECT_EQ(lines[i].rfind(c.replies[i], 0), 0u) << c.line << ": " << lines[i];
   }
   // The new settings show in the features.
   x.send("protover 2");

@@ -10,8 +10,7 @@ class xboard_session {
  public:
   // Starts the program in a fresh directory and chooses the xboard dialect;
   // startup holds the lines it printed before its first "pong".
-  explicit xboard_session(const std::vector<std::string>& args = {"hash", "8"})
-      : engine_(args, make_temp_dir()) {
+  explicit xboard_session(const std::vector<std::string>& args = {"hash", "8"}) : engine_(args, make_temp_dir()) {
     engine_.send("xboard");
     startup = sync();
   }

@@ -32,8 +32,8 @@ class XboardLimits : public testing::Test {
   }
   // Sets up a position at a move number and the side the engine plays.
   void position(int move_number, bool white_to_move, int engine_side) {
-    const std::string fen = std::string("4k3/8/8/8/8/8/8/4K3 ") + (white_to_move ? "w" : "b") + " - - 0 " +
-                            std::to_string(move_number);
+    const std::string fen =
+        std::string("4k3/8/8/8/8/8/8/4K3 ") + (white_to_move ? "w" : "b") + " - - 0 " + std::to_string(move_number);
     setup_fen(fen.c_str());
     computer_side = engine_side;
   }
@@ -94,8 +94,8 @@ TEST_F(XboardLimits, LevelReadsMovesAndIncrement) {
     int increment_ms;
   };
   const level_case cases[] = {
-      {"level 40 5 0", 40, 0},        {"level 0 2:30 12", 0, 12000}, {"level 0 1 0.1", 0, 100},
-      {"level 40 5 -3", 40, 0},       {"level 40 5 nan", 40, 0},     {"level -7 5 2", 0, 2000},
+      {"level 40 5 0", 40, 0},         {"level 0 2:30 12", 0, 12000}, {"level 0 1 0.1", 0, 100},
+      {"level 40 5 -3", 40, 0},        {"level 40 5 nan", 40, 0},     {"level -7 5 2", 0, 2000},
       {"level 0 5 99999", 0, 3600000},
   };
   for (const auto& c : cases) {
@@ -150,12 +150,9 @@ TEST_F(XboardLimits, MoveOverheadOptionIsClampedToItsRange) {
     int overhead;
   };
   const overhead_case cases[] = {
-      {"option Move_Overhead=250", 250},
-      {"option Move_Overhead=x", 250},  // no number: unchanged
-      {"option Move_Overhead=9000", 5000},
-      {"option Move_Overhead=99999999999", 5000},
-      {"option Move_Overhead=2147483648", 5000},
-      {"option Move_Overhead=-20", 0},
+      {"option Move_Overhead=250", 250},         {"option Move_Overhead=x", 250},  // no number: unchanged
+      {"option Move_Overhead=9000", 5000},       {"option Move_Overhead=99999999999", 5000},
+      {"option Move_Overhead=2147483648", 5000}, {"option Move_Overhead=-20", 0},
       {"option Move_Overhead=5000", 5000},
   };
   command("option Move_Overhead=250");

@@ -23,7 +23,8 @@ unsigned gaviota_piece(int code) {
 
 TEST(Gaviota, EveryThreeMenPositionAgrees) {
 #if !VELMORA_HAVE_GAVIOTA
-  GTEST_SKIP() << "libgaviotatb-dev was not found when the tests were built (apt-get install libgaviotatb-dev gaviotatb)";
+  GTEST_SKIP()
+      << "libgaviotatb-dev was not found when the tests were built (apt-get install libgaviotatb-dev gaviotatb)";
 #else
   const char** paths = tbpaths_init();
   paths = tbpaths_add(paths, VELMORA_GAVIOTA_DIR);

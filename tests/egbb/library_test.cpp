@@ -75,13 +75,12 @@ TEST_F(Library, AnswersOnTheDocumentedScale) {
     int answer;
   };
   const answer_case cases[] = {
-      {"k7/8/1K6/8/8/8/8/2Q5 w - - 0 1", 9899},       // mate in one: 9900 - 1 ply
-      {"k7/1Q6/1K6/8/8/8/8/8 b - - 0 1", -9900},      // mated
-      {"k7/8/1Q6/8/8/8/8/K7 b - - 0 1", 0},           // stalemate
-      {"8/8/8/3k4/8/8/8/KN6 w - - 0 1", 0},           // a knight cannot mate
-      {"8/8/8/3k4/8/8/8/KB6 b - - 0 1", 0},
-      {"8/8/8/8/8/3k4/8/3K4 w - - 0 1", 0},          // kings alone (KK is no file)
-      {"7k/8/6K1/8/8/8/8/R7 w - - 0 1", 9899},        // KRK: Ra8 mate
+      {"k7/8/1K6/8/8/8/8/2Q5 w - - 0 1", 9899},                                         // mate in one: 9900 - 1 ply
+      {"k7/1Q6/1K6/8/8/8/8/8 b - - 0 1", -9900},                                        // mated
+      {"k7/8/1Q6/8/8/8/8/K7 b - - 0 1", 0},                                             // stalemate
+      {"8/8/8/3k4/8/8/8/KN6 w - - 0 1", 0},                                             // a knight cannot mate
+      {"8/8/8/3k4/8/8/8/KB6 b - - 0 1", 0},      {"8/8/8/8/8/3k4/8/3K4 w - - 0 1", 0},  // kings alone (KK is no file)
+      {"7k/8/6K1/8/8/8/8/R7 w - - 0 1", 9899},                                          // KRK: Ra8 mate
   };
   for (const answer_case& c : cases) EXPECT_EQ(egbb_probe_fen(c.fen), c.answer) << c.fen;
 }
@@ -153,13 +152,15 @@ TEST_F(Library, ListsItCannotAnswerAreUnknown) {
       {"side not to move in check", 0, {1, 7, 2, 0}, {41, 56, 49, 0}, unknown},
       {"five men", 0, {1, 7, 2, 3, 4, 0}, {41, 56, 1, 2, 3, 0}, unknown},
       {"eleven men", 0, {1, 7, 6, 6, 6, 6, 6, 6, 6, 6, 6, 0}, {0, 63, 8, 9, 10, 11, 12, 13, 14, 15, 16, 0}, unknown},
-      {"no end within 12 entries", 0, {1, 7, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6}, {0, 63, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17},
+      {"no end within 12 entries",
+       0,
+       {1, 7, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6},
+       {0, 63, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17},
        unknown},
       {"en-passant square without a pawn behind it", 0, {1, 7, 2, 0}, {41, 56, 1, 44}, unknown},
       {"en-passant square on the wrong rank", 0, {1, 7, 2, 0}, {41, 56, 1, 20}, unknown},
   };
-  for (const list_case& c : cases)
-    EXPECT_EQ(egbb_probe_lists(c.player, c.pieces, c.squares), c.answer) << c.what;
+  for (const list_case& c : cases) EXPECT_EQ(egbb_probe_lists(c.player, c.pieces, c.squares), c.answer) << c.what;
 }
 
 TEST_F(Library, LoadModesAndTheCacheBound) {
@@ -168,12 +169,11 @@ TEST_F(Library, LoadModesAndTheCacheBound) {
     bool known;
   };
   const mode_case cases[] = {
-      {0, 32 << 20, false},  // LOAD_NONE: nothing
-      {1, 32 << 20, true},   {2, 32 << 20, true}, {3, 32 << 20, true},
-      {1, 0, false},         // no memory: nothing can be held
-      {1, 4096, false},      // a block, but not its place in the cache
-      {1, 4200, true},       // one cache block: nearly every probe reads
-      {1, 1 << 20, true},    // the 3-men tables in memory, few blocks for the rest
+      {0, 32 << 20, false},                                                           // LOAD_NONE: nothing
+      {1, 32 << 20, true},  {2, 32 << 20, true}, {3, 32 << 20, true}, {1, 0, false},  // no memory: nothing can be held
+      {1, 4096, false},    // a block, but not its place in the cache
+      {1, 4200, true},     // one cache block: nearly every probe reads
+      {1, 1 << 20, true},  // the 3-men tables in memory, few blocks for the rest
   };
   const eg_position krkn = position_at("KRKN", 777777);
   for (const mode_case& c : cases) {
@@ -221,9 +221,9 @@ TEST_F(Library, DamagedFilesAreRefusedOrTheirBlocksUnknown) {
 
   const std::string dir = copy_of_test_files();
   truncate_file(dir + "KRKN.vbb", 100);
-  flip_byte(dir + "KRKR.vbb", 20);                                      // in the header
+  flip_byte(dir + "KRKR.vbb", 20);                                          // in the header
   flip_byte(dir + "KBNK.vbb", eg_header_bytes + 10L * eg_block_bytes + 7);  // in block 10
-  flip_byte(dir + "KRK.vbb", eg_header_bytes + 5);                      // a 3-men table, read whole at load
+  flip_byte(dir + "KRK.vbb", eg_header_bytes + 5);                          // a 3-men table, read whole at load
   // Files named as bitbases that are none, and one ending's file under another's name.
   std::ofstream(dir + "KQQK.vbb") << "not a bitbase";
   std::ofstream(dir + "Kxyz") << "x";

@@ -255,18 +255,17 @@ TEST_F(EvaluateTest, BareMinorDrawShortcut) {
     bool draw;
   };
   const draw_case cases[] = {
-      {"8/8/8/4k3/8/8/8/4KB2 w - - 0 1", true},     // bishop, defending king e5
-      {"8/8/8/4k3/8/8/8/4KB2 b - - 0 1", true},
-      {"7k/8/8/8/8/8/8/4KB2 w - - 0 1", false},     // defending king h8
-      {"8/8/3k4/8/8/3K4/8/1N3b2 w - - 0 1", true},  // knight against bishop, kings central
-      {"8/8/3k4/8/8/K7/8/1N3b2 w - - 0 1", false},  // the same with one king on the a-file
-      {"8/8/3k4/8/8/8/8/K5N1 b - - 0 1", true},     // the side with the knight may stand on the edge
-      {"k7/8/8/8/8/8/8/7K w - - 0 1", true},        // bare kings, both on the edge
-      {"8/1k6/8/8/8/8/6K1/8 w - - 0 1", true},      // b7 and g2 are inner squares
-      {"8/8/3k4/8/8/3K4/8/1N4N1 w - - 0 1", false}, // two knights
-      {"8/8/3k4/8/8/3K4/8/R7 w - - 0 1", false},    // a rook is 525
-      {"8/8/3k4/8/8/3K4/P7/1N6 w - - 0 1", false},  // a pawn
-      {"8/8/3k4/8/8/3K4/8/4q3 b - - 0 1", false},   // a queen
+      {"8/8/8/4k3/8/8/8/4KB2 w - - 0 1", true},  // bishop, defending king e5
+      {"8/8/8/4k3/8/8/8/4KB2 b - - 0 1", true},     {"7k/8/8/8/8/8/8/4KB2 w - - 0 1", false},  // defending king h8
+      {"8/8/3k4/8/8/3K4/8/1N3b2 w - - 0 1", true},   // knight against bishop, kings central
+      {"8/8/3k4/8/8/K7/8/1N3b2 w - - 0 1", false},   // the same with one king on the a-file
+      {"8/8/3k4/8/8/8/8/K5N1 b - - 0 1", true},      // the side with the knight may stand on the edge
+      {"k7/8/8/8/8/8/8/7K w - - 0 1", true},         // bare kings, both on the edge
+      {"8/1k6/8/8/8/8/6K1/8 w - - 0 1", true},       // b7 and g2 are inner squares
+      {"8/8/3k4/8/8/3K4/8/1N4N1 w - - 0 1", false},  // two knights
+      {"8/8/3k4/8/8/3K4/8/R7 w - - 0 1", false},     // a rook is 525
+      {"8/8/3k4/8/8/3K4/P7/1N6 w - - 0 1", false},   // a pawn
+      {"8/8/3k4/8/8/3K4/8/4q3 b - - 0 1", false},    // a queen
   };
   for (const draw_case& c : cases) {
     SCOPED_TRACE(c.fen);
@@ -368,9 +367,8 @@ TEST_F(EvaluateTest, SwitchInTheMiddleOfAGameLeavesNothingStale) {
     const int* mg;
     const int* eg;
   };
-  const checkpoint checkpoints[] = {{fen_after_opening, mg, eg},
-                                    {fen_after_middle, mg_middle, eg_middle},
-                                    {fen_after_later, mg_later, eg_later}};
+  const checkpoint checkpoints[] = {
+      {fen_after_opening, mg, eg}, {fen_after_middle, mg_middle, eg_middle}, {fen_after_later, mg_later, eg_later}};
   for (const checkpoint& c : checkpoints) {
     setup_fen(c.fen);
     EXPECT_EQ(pesto_mg_sum[0], c.mg[0]) << c.fen;

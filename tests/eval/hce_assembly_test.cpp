@@ -255,8 +255,7 @@ struct finish_case {
 };
 
 const finish_case finish_cases[] = {
-    {"opposite bishops and one pawn: category 4 drops the tempo", "2b1k3/8/8/8/8/8/4P3/2B1K3 w - - 0 1", 0, 120, 0,
-     7},
+    {"opposite bishops and one pawn: category 4 drops the tempo", "2b1k3/8/8/8/8/8/4P3/2B1K3 w - - 0 1", 0, 120, 0, 7},
     {"the same against white, truncated toward zero", "2b1k3/8/8/8/8/8/4P3/2B1K3 w - - 0 1", 0, 0, 120, -7},
     {"one-shade bishops and one pawn: category 5", "4kb2/8/8/8/8/8/4P3/2B1K3 w - - 0 1", 0, 120, 0, 15},
     {"rook against knight: (300 + 10) / 2", "4k1n1/8/8/8/8/8/8/R3K3 w - - 0 1", 0, 300, 0, 155},

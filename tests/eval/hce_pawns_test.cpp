@@ -23,25 +23,22 @@ const pawn_case pawn_cases[] = {
     {"start: e2 plain", start_position_fen, "e2", 5, 25, 0, 0},
     {"start: a2 plain", start_position_fen, "a2", -15, 30, 0, 0},
     {"start: black d7 plain", start_position_fen, "d7", 5, 25, 0, 0},
-    {"a2 candidate with F 0 (b7 sentry, b2 supporter)", "4k3/1pp5/8/8/8/8/PPP5/4K3 w - - 0 1", "a2", -10, 40, 0,
-     0},
+    {"a2 candidate with F 0 (b7 sentry, b2 supporter)", "4k3/1pp5/8/8/8/8/PPP5/4K3 w - - 0 1", "a2", -10, 40, 0, 0},
     {"b2 behind a black pawn: not half-open", "4k3/1pp5/8/8/8/8/PPP5/4K3 w - - 0 1", "b2", -5, 30, 0, 0},
     {"black b7 behind a white pawn: not half-open", "4k3/1pp5/8/8/8/8/PPP5/4K3 w - - 0 1", "b7", -5, 30, 0, 0},
     {"lone d4: isolated, half-open, passed", "4k3/8/8/8/3P4/8/8/4K3 w - - 0 1", "d4", 5, 18, 1, 1},
-    {"black d5 ahead of c7 and e7: passed, not backward", "4k3/2p1p3/8/3p4/8/8/8/4K3 b - - 0 1", "d5", 25, 38, 1,
-     0},
+    {"black d5 ahead of c7 and e7: passed, not backward", "4k3/2p1p3/8/3p4/8/8/8/4K3 b - - 0 1", "d5", 25, 38, 1, 0},
     {"black c7 beside the d5 pawn: passed", "4k3/2p1p3/8/3p4/8/8/8/4K3 b - - 0 1", "c7", 0, 30, 1, 0},
     {"front pawn of a doubled pair", "4k3/8/8/8/4P3/8/4P3/4K3 w - - 0 1", "e4", -5, -2, 1, 1},
     {"rear pawn of a doubled pair", "4k3/8/8/8/4P3/8/4P3/4K3 w - - 0 1", "e2", -15, 5, 1, 1},
-    {"d3 backward: neighbours one row ahead, blocked by d4", "4k3/8/8/8/2PpP3/3P4/8/4K3 w - - 0 1", "d3", 7, 24, 0,
-     0},
+    {"d3 backward: neighbours one row ahead, blocked by d4", "4k3/8/8/8/2PpP3/3P4/8/4K3 w - - 0 1", "d3", 7, 24, 0, 0},
     {"d3 with an empty d4 is not backward", "4k3/8/8/8/2P1P3/3P4/8/4K3 w - - 0 1", "d3", 15, 34, 1, 0},
     {"d3 backward on a half-open file, held by c7", "4k3/2p5/8/2P1P3/8/3P4/8/4K3 w - - 0 1", "d3", -1, 24, 0, 0},
     {"d2 on its starting row, neighbours on row 3", "4k3/8/8/2P1P3/8/8/3P4/4K3 w - - 0 1", "d2", -11, 15, 1, 0},
     {"d2, neighbours on row 4 and a pawn on d4", "4k3/8/8/8/2PpP3/8/3P4/4K3 w - - 0 1", "d2", -3, 15, 0, 0},
     {"d2, neighbours on row 4, d3 and d4 empty", "4k3/8/8/8/2P1P3/8/3P4/4K3 w - - 0 1", "d2", 5, 25, 1, 0},
-    {"black d7 backward by the rule on the c-file white pawn", "4k3/3p4/8/4p3/2P5/8/8/4K3 b - - 0 1", "d7", -11, 15,
-     0, 0},
+    {"black d7 backward by the rule on the c-file white pawn", "4k3/3p4/8/4p3/2P5/8/8/4K3 b - - 0 1", "d7", -11, 15, 0,
+     0},
     {"white d2 in the mirrored set-up is not backward", "4k3/8/8/2p5/4P3/8/3P4/4K3 w - - 0 1", "d2", 5, 25, 0, 0},
     {"e5 candidate with F 3, f4 defends", "4k3/3p4/8/4P3/5P2/8/8/4K3 w - - 0 1", "e5", 35, 82, 0, 0},
 };
@@ -51,8 +48,7 @@ TEST(PawnStructure, TermsOfSinglePawns) {
     setup_hce_position(c.fen);
     const int s = sq(c.square);
     ASSERT_EQ(square_piece[s], piece_pawn) << c.what;
-    const pawn_terms t =
-        square_colour[s] == colour_white ? pawn_structure_white(s) : pawn_structure_black(s);
+    const pawn_terms t = square_colour[s] == colour_white ? pawn_structure_white(s) : pawn_structure_black(s);
     EXPECT_EQ(t.mg, c.mg) << c.what;
     EXPECT_EQ(t.eg, c.eg) << c.what;
     EXPECT_EQ(t.passed, c.passed) << c.what;
@@ -155,12 +151,11 @@ const passed_case passed_cases[] = {
     {"e5, enemy king two steps from h4, white to move: race", "8/8/8/4P3/5k2/8/8/K7 w - - 0 1", "e5", 0, 35,
      77 + 18 + 240},
     {"the same with black to move: one step less, no race", "8/8/8/4P3/5k2/8/8/K7 b - - 0 1", "e5", 0, 35, 77 + 18},
-    {"two own rooks behind, a knight between, an enemy rook too", "4k3/8/8/3P4/3R4/3N4/3r4/3RK3 w - - 0 1", "d5", 0,
-     35, 77 + 18 + 140},
+    {"two own rooks behind, a knight between, an enemy rook too", "4k3/8/8/3P4/3R4/3N4/3r4/3RK3 w - - 0 1", "d5", 0, 35,
+     77 + 18 + 140},
     {"black d4 with the race to a5", "4k3/8/8/8/3p4/8/8/4K3 w - - 0 1", "d4", 0, 35, 77 + 18 + 240},
     {"black d4 with the race, black to move", "4k3/8/8/8/3p4/8/8/4K3 b - - 0 1", "d4", 0, 35, 77 + 18 + 240},
-    {"front square attacked by the king on c2: no free path", "4k3/8/8/8/3p4/8/2K5/8 w - - 0 1", "d4", 0, 35,
-     70 + 240},
+    {"front square attacked by the king on c2: no free path", "4k3/8/8/8/3p4/8/2K5/8 w - - 0 1", "d4", 0, 35, 70 + 240},
 };
 
 TEST(PassedPawns, ValuesFromRankKingsPathRaceAndRooks) {
@@ -168,10 +163,8 @@ TEST(PassedPawns, ValuesFromRankKingsPathRaceAndRooks) {
     setup_hce_position(c.fen);
     const int s = sq(c.square);
     int mg = -1, eg = -1;
-    if (square_colour[s] == colour_white)
-      eval_white_passed_pawn(s, &mg, &eg, c.isolated);
-    else
-      eval_black_passed_pawn(s, &mg, &eg, c.isolated);
+    if (square_colour[s] == colour_white) eval_white_passed_pawn(s, &mg, &eg, c.isolated);
+    else eval_black_passed_pawn(s, &mg, &eg, c.isolated);
     EXPECT_EQ(mg, c.mg) << c.what;
     EXPECT_EQ(eg, c.eg) << c.what;
   }

@@ -20,13 +20,13 @@ struct activity_case {
 const activity_case activity_cases[] = {
     {"a-file pawn: one target, a knight", "4k3/8/8/8/8/1n6/P7/4K3 w - - 0 1", "a2", -1, 28, 0, 0},
     {"pawn attacking the king", "4k3/3P4/8/8/8/8/8/4K3 b - - 0 1", "d7", -1, 89, 0, 0},
-    {"black pawn defending a knight and attacking a rook", "7k/8/8/3p4/2n1R3/8/8/4K3 w - - 0 1", "d5", -1, 9 + 17,
-     0, 0},
+    {"black pawn defending a knight and attacking a rook", "7k/8/8/3p4/2n1R3/8/8/4K3 w - - 0 1", "d5", -1, 9 + 17, 0,
+     0},
     {"knight on a1 boxed in by own pawns", "4k3/8/8/8/8/1P6/2P5/N3K3 w - - 0 1", "a1", 0, 2, 0, 0},
     {"knight on c3 reaching the king", "8/8/8/3k4/8/2N5/8/4K3 b - - 0 1", "c3", 8, 34, 1, 1},
     {"queen next to the enemy king", "4k3/4Q3/8/8/8/8/8/4K3 b - - 0 1", "e7", 22, 75 - 4, 1, 4},
-    {"rook through its own queen: zone behind it, no mobility", "8/8/8/8/1k6/8/Q7/R3K3 w - - 0 1", "a1", 3, 2 - 1,
-     1, 2},
+    {"rook through its own queen: zone behind it, no mobility", "8/8/8/8/1k6/8/Q7/R3K3 w - - 0 1", "a1", 3, 2 - 1, 1,
+     2},
     {"bishop: empty square two steps from the king", "8/8/8/k7/3P4/8/8/B3K3 w - - 0 1", "a1", 2, -8, 1, 1},
     {"bishop: the same square behind its own queen", "8/8/8/k7/3P4/8/1Q6/B3K3 w - - 0 1", "a1", 0, -1, 0, 0},
     {"queen sees through a bishop on a file and a rook on a diagonal", "4k3/8/8/8/8/8/BR6/Q3K3 w - - 0 1", "a1", 3,
@@ -95,8 +95,7 @@ const piece_case piece_cases[] = {
     {"rook e7 on the seventh, open file, king's file", "4k3/4R3/8/8/8/8/8/K7 b - - 0 1", "e7", 104, 109, 1, 2},
     {"rook h1 shut in by the king on g1", "4k3/8/8/8/8/8/8/6KR w - - 0 1", "h1", -27, -18, 0, 0},
     {"queen e2 with the b1 knight at home", "4k3/8/8/8/8/8/4Q3/1N2K3 b - - 0 1", "e2", 0, 20, 0, 0},
-    {"queen d1 at home: no further terms", "4k3/8/8/8/8/8/8/1N1QK3 w - - 0 1", "d1", -5 + 15 - 16, -8 + 30 - 32, 0,
-     0},
+    {"queen d1 at home: no further terms", "4k3/8/8/8/8/8/8/1N1QK3 w - - 0 1", "d1", -5 + 15 - 16, -8 + 30 - 32, 0, 0},
 };
 
 TEST(PieceTerms, OnePieceAtATime) {

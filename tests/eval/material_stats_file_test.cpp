@@ -42,9 +42,12 @@ TEST(MaterialSample, ResultsCountFromWhitesView) {
       {"one win and two draws: 66.7 rounds to 67",
        {record_of(rook_ending_white, result_win), record_of(rook_ending_white, result_draw),
         record_of(rook_ending_black, result_draw)},
-       67, 3},
-      {"a win and a loss: 50", {record_of(rook_ending_white, result_win), record_of(rook_ending_white, result_loss)},
-       50, 2},
+       67,
+       3},
+      {"a win and a loss: 50",
+       {record_of(rook_ending_white, result_win), record_of(rook_ending_white, result_loss)},
+       50,
+       2},
       {"unknown results are not counted", {record_of(rook_ending_white, result_unknown)}, 50, 0},
   };
   for (const sample_case& c : cases) {
@@ -128,8 +131,8 @@ TEST(MaterialStatsFile, MalformedDataIsRefused) {
   std::vector<uint8_t> past_the_end = {'V', 'M', 'S', 'T', 1, 0, 0, 0, 0xa5, 0xb5, 0x0e, 50, 1};  // index 236196
   std::vector<uint8_t> over_100 = {'V', 'M', 'S', 'T', 1, 0, 0, 0, 1, 101, 1};
   std::vector<uint8_t> empty_sample = {'V', 'M', 'S', 'T', 1, 0, 0, 0, 1, 60, 0};
-  const std::vector<uint8_t>* const cases[] = {&bad_magic, &truncated, &trailing, &too_many,
-                                               &past_the_end, &over_100, &empty_sample};
+  const std::vector<uint8_t>* const cases[] = {&bad_magic,    &truncated, &trailing,    &too_many,
+                                               &past_the_end, &over_100,  &empty_sample};
   for (const auto* data : cases) {
     static material_stats_tables back;
     EXPECT_EQ(decode_material_stats(data->data(), data->size(), &back), -1);

@@ -192,8 +192,8 @@ TEST_F(QuickEvaluation, BareKingsScoreTheKingsEndgameEntries) {
   const int black_eg = pesto_eg_table[black_index(piece_king)][0];
   ASSERT_EQ(white_eg, -24);
   ASSERT_EQ(black_eg, -53);
-  set_position(colour_white, 0, pesto_mg_table[white_index(piece_king)][62],
-               pesto_mg_table[black_index(piece_king)][0], white_eg, black_eg);
+  set_position(colour_white, 0, pesto_mg_table[white_index(piece_king)][62], pesto_mg_table[black_index(piece_king)][0],
+               white_eg, black_eg);
   EXPECT_EQ(evaluate_pesto(), 29);
   eval_cache[eval_cache_slot(hash_key)] = {0, 0};
   side_to_move = colour_black;

@@ -52,7 +52,7 @@ TEST_F(OptionRanges, UciSpinOptionsAreClampedToTheirRanges) {
       {"Move Overhead", "fast", &move_overhead_ms, 0},
       {"MultiPV", "4294967297", &multipv_setting, 64},  // atoi: 1
       {"MultiPV", "-3", &multipv_setting, 1},
-      {"UCI_Elo", "4294967296", &uci_elo, 3200},       // atoi: 0
+      {"UCI_Elo", "4294967296", &uci_elo, 3200},  // atoi: 0
       {"UCI_Elo", "1800", &uci_elo, 1800},
       {"Skill Level", "-4294967196", &skill_level, 0},  // atoi: 100
       {"Skill Level", "55", &skill_level, 55},

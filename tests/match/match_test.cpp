@@ -105,8 +105,8 @@ game_record play_game(int index) {
       clock_ms[side] += increment_ms;
       const auto words = split_words(line);
       if (words.size() < 2 || !referee_play(moves, words[1], &state)) {
-        g.failure = "illegal answer \"" + line + "\" at ply " + std::to_string(moves.size()) + " after " +
-                    position_line(moves);
+        g.failure =
+            "illegal answer \"" + line + "\" at ply " + std::to_string(moves.size()) + " after " + position_line(moves);
         break;
       }
     }
@@ -144,8 +144,7 @@ TEST(Match, FortyGamesAtFastTimeControl) {
   double think = 0, longest = 0, lowest_clock = start_clock_ms;
   for (const auto& g : records) {
     std::printf("game %2d: %-7s %-13s %3d plies, longest move %.1f ms, lowest clock %.1f ms %s\n", g.index,
-                g.result.c_str(), g.reason.c_str(), g.plies, g.longest_think_ms, g.lowest_clock_ms,
-                g.failure.c_str());
+                g.result.c_str(), g.reason.c_str(), g.plies, g.longest_think_ms, g.lowest_clock_ms, g.failure.c_str());
     if (!g.failure.empty()) ++failures;
     plies += g.plies;
     think += g.total_think_ms;

@@ -31,8 +31,11 @@ bool dead_material() {
   int minors = 0;
   for (int s = 0; s < 64; ++s) {
     switch (square_piece[s]) {
-      case piece_pawn: case piece_rook: case piece_queen: return false;
-      case piece_knight: case piece_bishop: ++minors; break;
+      case piece_pawn:
+      case piece_rook:
+      case piece_queen: return false;
+      case piece_knight:
+      case piece_bishop: ++minors; break;
       default: break;
     }
   }
@@ -64,15 +67,10 @@ int referee_play(std::vector<std::string>& moves, const std::string& move, game_
     if (!play(m.c_str())) return 0;
   if (!play(move.c_str())) return 0;
   moves.push_back(move);
-  if (!has_legal_move())
-    *state = in_check(side_to_move) ? game_mate : game_stalemate;
-  else if (count_repetitions() >= 2)
-    *state = game_repetition;
-  else if (fifty_counter >= 100)
-    *state = game_fifty_moves;
-  else if (dead_material())
-    *state = game_dead_material;
-  else
-    *state = game_going;
+  if (!has_legal_move()) *state = in_check(side_to_move) ? game_mate : game_stalemate;
+  else if (count_repetitions() >= 2) *state = game_repetition;
+  else if (fifty_counter >= 100) *state = game_fifty_moves;
+  else if (dead_material()) *state = game_dead_material;
+  else *state = game_going;
   return 1;
 }

@@ -100,12 +100,33 @@ TEST(XboardGui, XboardPlaysAMatchGameBetweenTwoVelmoras) {
   const std::string engine = velmora_program() + " hash 16";
   const std::string debug_file = dir + "/xboard.debug";
   const std::string game_file = dir + "/game.pgn";
-  std::vector<std::string> xboard_args = {
-      xboard,         "-fcp",        engine,        "-fd",         dir,           "-scp",
-      engine,         "-sd",         dir,           "-matchGames", "1",           "-xclock",
-      "-tc",          "0:10",        "-inc",        "0.1",         "-adjudicateDrawMoves", "80",
-      "-debug",       "-nameOfDebugFile", debug_file, "-saveGameFile", game_file, "-xexit",
-      "-saveSettingsOnExit", "false", "-xpopup"};
+  std::vector<std::string> xboard_args = {xboard,
+                                          "-fcp",
+                                          engine,
+                                          "-fd",
+                                          dir,
+                                          "-scp",
+                                          engine,
+                                          "-sd",
+                                          dir,
+                                          "-matchGames",
+                                          "1",
+                                          "-xclock",
+                                          "-tc",
+                                          "0:10",
+                                          "-inc",
+                                          "0.1",
+                                          "-adjudicateDrawMoves",
+                                          "80",
+                                          "-debug",
+                                          "-nameOfDebugFile",
+                                          debug_file,
+                                          "-saveGameFile",
+                                          game_file,
+                                          "-xexit",
+                                          "-saveSettingsOnExit",
+                                          "false",
+                                          "-xpopup"};
   // xboard reads and writes its settings under HOME: a fresh one keeps the
   // user's settings out.
   const std::vector<std::string> environment = {"HOME=" + dir};

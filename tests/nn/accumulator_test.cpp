@@ -147,8 +147,7 @@ struct update_case {
   const char* to;
 };
 
-class AccumulatorUpdateTest : public AccumulatorTest,
-                              public testing::WithParamInterface<update_case> {};
+class AccumulatorUpdateTest : public AccumulatorTest, public testing::WithParamInterface<update_case> {};
 
 // An update from the entry below gives the accumulator a refresh of the new
 // position gives, whatever stale data the entry held, and leaves the entry
@@ -182,20 +181,18 @@ TEST_P(AccumulatorUpdateTest, UpdateEqualsRefreshOfTheNewPosition) {
   EXPECT_TRUE(same(*current_accumulator, before));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moves, AccumulatorUpdateTest,
-    testing::Values(
-        update_case{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "e2", "e4"},
-        update_case{"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", "g8", "f6"},
-        update_case{"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R", "f3", "e5"},
-        update_case{"r1bqkbnr/pppp1ppp/2n5/4N3/4P3/8/PPPP1PPP/RNBQKB1R", "c6", "e5"},
-        update_case{"4k3/8/8/8/3q4/8/8/R3K3", "d4", "a1"},
-        update_case{"4k3/8/8/8/3q4/8/8/R3K3", "e1", "d1"},
-        update_case{"4k3/4Q3/8/8/8/8/8/4K3", "e8", "e7"},
-        update_case{"4k3/8/8/1b6/8/8/8/R3K2R", "b5", "e2"}),
-    [](const testing::TestParamInfo<update_case>& info) {
-      return std::to_string(info.index) + "_" + info.param.from + info.param.to;
-    });
+INSTANTIATE_TEST_SUITE_P(Moves, AccumulatorUpdateTest,
+                         testing::Values(update_case{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "e2", "e4"},
+                                         update_case{"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", "g8", "f6"},
+                                         update_case{"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R", "f3", "e5"},
+                                         update_case{"r1bqkbnr/pppp1ppp/2n5/4N3/4P3/8/PPPP1PPP/RNBQKB1R", "c6", "e5"},
+                                         update_case{"4k3/8/8/8/3q4/8/8/R3K3", "d4", "a1"},
+                                         update_case{"4k3/8/8/8/3q4/8/8/R3K3", "e1", "d1"},
+                                         update_case{"4k3/4Q3/8/8/8/8/8/4K3", "e8", "e7"},
+                                         update_case{"4k3/8/8/1b6/8/8/8/R3K2R", "b5", "e2"}),
+                         [](const testing::TestParamInfo<update_case>& info) {
+                           return std::to_string(info.index) + "_" + info.param.from + info.param.to;
+                         });
 
 TEST_F(AccumulatorTest, LanesWrapAroundSixteenBits) {
   memset(network_image.W0, 0, sizeof(network_image.W0));

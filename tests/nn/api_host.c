@@ -33,13 +33,15 @@ static int bind_imports(HMODULE module) {
   for (const IMAGE_IMPORT_DESCRIPTOR* d = (const IMAGE_IMPORT_DESCRIPTOR*)(base + dir->VirtualAddress); d->Name; ++d) {
     HMODULE dll = LoadLibraryA((const char*)(base + d->Name));
     if (dll == NULL) return 0;
-    const IMAGE_THUNK_DATA* names = (const IMAGE_THUNK_DATA*)(base + (d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk));
+    const IMAGE_THUNK_DATA* names =
+        (const IMAGE_THUNK_DATA*)(base + (d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk));
     IMAGE_THUNK_DATA* slots = (IMAGE_THUNK_DATA*)(base + d->FirstThunk);
     for (; names->u1.AddressOfData; ++names, ++slots) {
       if (slots->u1.Function != names->u1.AddressOfData) return 1; /* bound by the loader */
-      FARPROC f = IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)
-                      ? GetProcAddress(dll, (LPCSTR)IMAGE_ORDINAL(names->u1.Ordinal))
-                      : GetProcAddress(dll, (const char*)((const IMAGE_IMPORT_BY_NAME*)(base + names->u1.AddressOfData))->Name);
+      FARPROC f =
+          IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)
+              ? GetProcAddress(dll, (LPCSTR)IMAGE_ORDINAL(names->u1.Ordinal))
+              : GetProcAddress(dll, (const char*)((const IMAGE_IMPORT_BY_NAME*)(base + names->u1.AddressOfData))->Name);
       if (f == NULL) return 0;
       DWORD old;
       VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old);
@@ -113,11 +115,11 @@ int main(int argc, char** argv) {
   while (fgets(line, sizeof line, stdin) != NULL) {
     int side;
     uint64_t bitboards[12];
-    if (sscanf(line, "%d %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64
-                     " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64,
+    if (sscanf(line,
+               "%d %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64
+               " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64,
                &side, &bitboards[0], &bitboards[1], &bitboards[2], &bitboards[3], &bitboards[4], &bitboards[5],
-               &bitboards[6], &bitboards[7], &bitboards[8], &bitboards[9], &bitboards[10],
-               &bitboards[11]) != 13) {
+               &bitboards[6], &bitboards[7], &bitboards[8], &bitboards[9], &bitboards[10], &bitboards[11]) != 13) {
       fprintf(stderr, "bad line: %s", line);
       return 1;
     }
@@ -127,7 +129,8 @@ int main(int argc, char** argv) {
     for (int colour = 0; colour < 2; ++colour)
       for (int type = 0; type < 6; ++type)
         for (int square = 0; square < 64; ++square)
-          if ((bitboards[colour * 6 + type] >> square) & 1) add((struct nn_accumulator*)by_pieces, type, colour, square);
+          if ((bitboards[colour * 6 + type] >> square) & 1)
+            add((struct nn_accumulator*)by_pieces, type, colour, square);
 
     if (memcmp(by_bitboards, by_pieces, sizeof by_pieces) != 0) {
       fprintf(stderr, "accumulators differ: %s", line);

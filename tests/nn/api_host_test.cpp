@@ -29,7 +29,7 @@
 namespace {
 
 const char* const exported_names[9] = {
-    "nn_add_piece", "nn_convert",   "nn_del_piece",         "nn_evaluate",          "nn_init_accumulator",
+    "nn_add_piece", "nn_convert",          "nn_del_piece", "nn_evaluate",          "nn_init_accumulator",
     "nn_load",      "nn_load_from_memory", "nn_mov_piece", "nn_update_all_pieces",
 };
 
@@ -120,8 +120,8 @@ class NetworkLibraryHost : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_NE(lib.handle, nullptr) << open_error;
-    ASSERT_TRUE(lib.load && lib.load_from_memory && lib.init && lib.add && lib.del && lib.mov &&
-                lib.update_all && lib.evaluate);
+    ASSERT_TRUE(lib.load && lib.load_from_memory && lib.init && lib.add && lib.del && lib.mov && lib.update_all &&
+                lib.evaluate);
     // The library holds its own image; both sides use the compiled-in one.
     ASSERT_EQ(lib.load_from_memory(&builtin_network_image, nn_image_size), 0);
     memcpy(&network_image, &builtin_network_image, nn_image_size);
@@ -291,7 +291,8 @@ TEST_F(NetworkLibraryHost, HostAccumulatorFollowsAGame) {
 // A lane pattern near both ends of the 16-bit range.
 void fill_near_limits(nn_accumulator& acc) {
   int16_t* lanes = &acc.v[0][0];
-  for (int i = 0; i < 2 * nn_hidden; ++i) lanes[i] = (int16_t)(i % 3 == 0 ? 32767 - i % 7 : i % 3 == 1 ? -32768 + i % 5 : i);
+  for (int i = 0; i < 2 * nn_hidden; ++i)
+    lanes[i] = (int16_t)(i % 3 == 0 ? 32767 - i % 7 : i % 3 == 1 ? -32768 + i % 5 : i);
 }
 
 TEST_F(NetworkLibraryHost, AddThenDeleteRestoresAfterWrapAround) {
@@ -369,7 +370,8 @@ TEST_F(NetworkLibraryHost, ArgumentsOutOfRangeChangeNothing) {
   struct piece {
     int type, colour, square;
   };
-  const piece bad[] = {{-1, 0, 0}, {6, 0, 0}, {0, -1, 0}, {0, 2, 0}, {0, 0, -1}, {0, 0, 64}, {5, 1, 64}, {1 << 20, 0, 0}};
+  const piece bad[] = {{-1, 0, 0}, {6, 0, 0},  {0, -1, 0}, {0, 2, 0},
+                       {0, 0, -1}, {0, 0, 64}, {5, 1, 64}, {1 << 20, 0, 0}};
   for (const piece& p : bad) {
     SCOPED_TRACE(testing::Message() << "type " << p.type << " colour " << p.colour << " square " << p.square);
     nn_accumulator acc = before;
@@ -438,8 +440,8 @@ void expect_host_agrees(const std::string& host, const std::string& library) {
       expected.push_back(evaluate_network());
     }
   }
-  const std::string command = host + " '" + library + "' '" + VELMORA_NETWORK_PATH + "' < '" + input + "' > '" +
-                              output + "'";
+  const std::string command =
+      host + " '" + library + "' '" + VELMORA_NETWORK_PATH + "' < '" + input + "' > '" + output + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
   std::vector<std::string> lines;

@@ -105,7 +105,7 @@ void fill_accumulator(nn_accumulator& acc, int kind, uint64_t& state) {
         case 1: lane = adversarial_lanes[(r >> 40) % 7]; break;
         case 2:
           lane = ((k / 32 * 7 + half * 3 + salt) % 3 == 0) ? (int16_t)((r >> 40) % 200)
-                                                          : (int16_t) - (int)((r >> 40) % 50);
+                                                           : (int16_t) - (int)((r >> 40) % 50);
           break;
         case 3: lane = 32767; break;
         default: lane = (int16_t)((int)((r >> 40) % 160) - 16); break;
@@ -196,7 +196,7 @@ TEST_F(ForwardPassTest, InputsAreClippedAndOrderedBySide) {
     int16_t lane;
     int x;
   };
-  const clip_case cases[] = {{-32768, 0}, {-5, 0}, {-1, 0}, {0, 0},     {1, 1},
+  const clip_case cases[] = {{-32768, 0}, {-5, 0},    {-1, 0},    {0, 0},     {1, 1},
                              {5, 5},      {127, 127}, {128, 127}, {300, 127}, {32767, 127}};
   network_image.W2[0] = 64;
   for (const clip_case& c : cases) {
@@ -211,8 +211,8 @@ TEST_F(ForwardPassTest, InputsAreClippedAndOrderedBySide) {
         memset(&acc, 0, sizeof acc);
         acc.v[half][lane] = c.lane;
         acc.v[1 - half][lane] = 100;  // the same lane of the other half is not read
-        const std::string what = "lane " + std::to_string(c.lane) + " side " + std::to_string(side) +
-                                 " column " + std::to_string(column);
+        const std::string what =
+            "lane " + std::to_string(c.lane) + " side " + std::to_string(side) + " column " + std::to_string(column);
         EXPECT_EQ(evaluate_all_forms(acc, side, what), c.x * 25 / 16) << what;
       }
     }
@@ -229,9 +229,9 @@ TEST_F(ForwardPassTest, HiddenSumIsTruncatedThenClamped) {
     int h;
   };
   const hidden_case cases[] = {
-      {-1, 0, 0, -64, 0},      {-1, 1, 1, -63, 0},   {-1, 63, 1, -1, 0},   {0, 0, 0, 0, 0},
-      {0, 63, 1, 63, 0},       {0, 64, 1, 64, 1},    {0, 127, 1, 127, 1},  {1, 127, -1, -63, 0},
-      {127, 0, 0, 8128, 127},  {127, 63, 1, 8191, 127}, {126, 127, 1, 8191, 127}, {126, 63, 1, 8127, 126},
+      {-1, 0, 0, -64, 0},          {-1, 1, 1, -63, 0},          {-1, 63, 1, -1, 0},       {0, 0, 0, 0, 0},
+      {0, 63, 1, 63, 0},           {0, 64, 1, 64, 1},           {0, 127, 1, 127, 1},      {1, 127, -1, -63, 0},
+      {127, 0, 0, 8128, 127},      {127, 63, 1, 8191, 127},     {126, 127, 1, 8191, 127}, {126, 63, 1, 8127, 126},
       {-128, 127, 127, 7937, 124}, {127, 127, 127, 24257, 127},
   };
   network_image.W2[0] = 64;
@@ -255,8 +255,8 @@ TEST_F(ForwardPassTest, OutputIsTruncatedThenScaled) {
     int score;
   };
   const output_case cases[] = {
-      {-1, -1, -65, -1}, {-1, 0, -64, -1}, {-1, 1, -63, 0}, {0, -1, -1, 0},  {0, 63, 63, 0},
-      {1, 63, 127, 1},   {16, 0, 1024, 25}, {7, 0, 448, 10}, {-3, 0, -192, -4}, {-3, -63, -255, -4},
+      {-1, -1, -65, -1},  {-1, 0, -64, -1},    {-1, 1, -63, 0},           {0, -1, -1, 0},        {0, 63, 63, 0},
+      {1, 63, 127, 1},    {16, 0, 1024, 25},   {7, 0, 448, 10},           {-3, 0, -192, -4},     {-3, -63, -255, -4},
       {64, 0, 4096, 100}, {100, 0, 6400, 156}, {-128, -128, -8320, -203}, {127, 127, 8255, 200},
   };
   network_image.W1[0][0] = 64;  // h0 = x = 1

@@ -83,8 +83,7 @@ struct test_random {
 
 // An image of the given byte size whose texts are zero padded, with every
 // parameter in -128..127 and the spare byte 0; bytes past the image are 0xEE.
-std::vector<unsigned char> make_image_bytes(const char* name, const char* author, size_t size,
-                                            uint64_t seed) {
+std::vector<unsigned char> make_image_bytes(const char* name, const char* author, size_t size, uint64_t seed) {
   std::vector<unsigned char> bytes(size < nn_image_size ? nn_image_size : size, 0xEE);
   nn_image* image = reinterpret_cast<nn_image*>(bytes.data());
   memset(image, 0, nn_image_size);
@@ -105,8 +104,8 @@ std::vector<unsigned char> make_image_bytes(const char* name, const char* author
 
 std::string builtin_memory_line() {
   char line[1024];
-  snprintf(line, sizeof(line), "info debug NN memory load: %.256s by %.256s\n",
-           builtin_network_image.name, builtin_network_image.author);
+  snprintf(line, sizeof(line), "info debug NN memory load: %.256s by %.256s\n", builtin_network_image.name,
+           builtin_network_image.author);
   return line;
 }
 
@@ -133,8 +132,7 @@ struct file_length_case {
   bool accepted;
 };
 
-class NetworkFileLengthTest : public NetworkFilesTest,
-                              public testing::WithParamInterface<file_length_case> {};
+class NetworkFileLengthTest : public NetworkFilesTest, public testing::WithParamInterface<file_length_case> {};
 
 // The file wins over the compiled-in image only when it holds a whole image;
 // anything after the image is ignored.
@@ -164,8 +162,7 @@ TEST_P(NetworkFileLengthTest, FileUsedOnlyWhenWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, NetworkFileLengthTest,
-                         testing::Values(file_length_case{0, false},
-                                         file_length_case{nn_image_size - 1, false},
+                         testing::Values(file_length_case{0, false}, file_length_case{nn_image_size - 1, false},
                                          file_length_case{nn_image_size, true},
                                          file_length_case{nn_image_size + 1, true}),
                          [](const testing::TestParamInfo<file_length_case>& info) {
@@ -196,8 +193,7 @@ TEST_F(NetworkFilesTest, MemoryLoadNeedsWholeImage) {
 
   testing::internal::CaptureStdout();
   EXPECT_EQ(nn_load_from_memory(bytes.data(), bytes.size()), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "info debug NN memory load: memory net by memory author\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "info debug NN memory load: memory net by memory author\n");
   EXPECT_EQ(memcmp(&network_image, bytes.data(), nn_image_size), 0);
 }
 
@@ -327,8 +323,7 @@ const std::vector<unsigned char>& reference_image() {
 }
 
 const value_lines& reference_values() {
-  static const value_lines lines =
-      make_value_lines(*reinterpret_cast<const nn_image*>(reference_image().data()), "\n");
+  static const value_lines lines = make_value_lines(*reinterpret_cast<const nn_image*>(reference_image().data()), "\n");
   return lines;
 }
 
@@ -450,8 +445,7 @@ std::vector<convert_error_case> convert_error_cases() {
   };
 }
 
-class NetworkConvertErrorTest : public NetworkFilesTest,
-                                public testing::WithParamInterface<convert_error_case> {};
+class NetworkConvertErrorTest : public NetworkFilesTest, public testing::WithParamInterface<convert_error_case> {};
 
 TEST_P(NetworkConvertErrorTest, FailsWithItsMessageAndWritesNothing) {
   const convert_error_case& c = GetParam();
@@ -479,8 +473,7 @@ enum class save_obstacle { temporary_is_directory, disk_full, target_is_director
 const char* const obstacle_names[] = {"temporary_is_directory", "disk_full", "target_is_directory",
                                       "read_only_directory"};
 
-class NetworkConvertSaveTest : public NetworkFilesTest,
-                               public testing::WithParamInterface<save_obstacle> {};
+class NetworkConvertSaveTest : public NetworkFilesTest, public testing::WithParamInterface<save_obstacle> {};
 
 TEST_P(NetworkConvertSaveTest, FailedSaveLeavesNoNetworkFile) {
   const save_obstacle obstacle = GetParam();
@@ -496,9 +489,7 @@ TEST_P(NetworkConvertSaveTest, FailedSaveLeavesNoNetworkFile) {
       if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
       ASSERT_EQ(symlink("/dev/full", "velmora.nn.tmp"), 0);
       break;
-    case save_obstacle::target_is_directory:
-      ASSERT_EQ(mkdir("velmora.nn", 0700), 0);
-      break;
+    case save_obstacle::target_is_directory: ASSERT_EQ(mkdir("velmora.nn", 0700), 0); break;
     case save_obstacle::read_only_directory:
       if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
       ASSERT_EQ(chmod(".", 0500), 0);
@@ -532,8 +523,7 @@ TEST_P(NetworkConvertSaveTest, FailedSaveLeavesNoNetworkFile) {
 
 INSTANTIATE_TEST_SUITE_P(Obstacles, NetworkConvertSaveTest,
                          testing::Values(save_obstacle::temporary_is_directory, save_obstacle::disk_full,
-                                         save_obstacle::target_is_directory,
-                                         save_obstacle::read_only_directory),
+                                         save_obstacle::target_is_directory, save_obstacle::read_only_directory),
                          [](const testing::TestParamInfo<save_obstacle>& info) {
                            return std::string(obstacle_names[(int)info.param]);
                          });

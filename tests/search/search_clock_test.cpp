@@ -52,10 +52,18 @@ TEST_F(SearchClock, PollRhythmFollowsModeAndBudget) {
   struct row {
     int mode, budget, mask, interval;
   } const rows[] = {
-      {2, 40, 0x3FF, 3},          {3, 100000, 0x3FF, 3},     {2, no_time_limit, 0x3FF, 3},
-      {1, 0, 0x7FF, 2},           {1, 50, 0x7FF, 2},         {1, 51, 0xFFF, 5},
-      {1, 200, 0xFFF, 5},         {1, 201, 0x3FFF, 15},      {1, 2000, 0x3FFF, 15},
-      {1, 2001, 0x7FFF, 30},      {1, 10000, 0x7FFF, 30},    {1, 10001, 0xFFFF, 45},
+      {2, 40, 0x3FF, 3},
+      {3, 100000, 0x3FF, 3},
+      {2, no_time_limit, 0x3FF, 3},
+      {1, 0, 0x7FF, 2},
+      {1, 50, 0x7FF, 2},
+      {1, 51, 0xFFF, 5},
+      {1, 200, 0xFFF, 5},
+      {1, 201, 0x3FFF, 15},
+      {1, 2000, 0x3FFF, 15},
+      {1, 2001, 0x7FFF, 30},
+      {1, 10000, 0x7FFF, 30},
+      {1, 10001, 0xFFFF, 45},
       {1, no_time_limit, 0xFFFF, 45},
   };
   for (const row& r : rows) {
@@ -101,9 +109,18 @@ TEST_F(SearchClock, SoftStopsAfterFortyOrFiftyPercent) {
     uint32_t elapsed;
     int stops;
   } const rows[] = {
-      {100, 40, 0}, {100, 41, 1},  {101, 50, 0},       {101, 51, 1},   {0, 0, 0},
-      {0, 1, 1},    {10, 4, 0},    {10, 5, 1},         {2000, 1000, 0}, {2000, 1001, 1},
-      {no_time_limit, 16777216, 0}, {no_time_limit, 16777217, 1},
+      {100, 40, 0},
+      {100, 41, 1},
+      {101, 50, 0},
+      {101, 51, 1},
+      {0, 0, 0},
+      {0, 1, 1},
+      {10, 4, 0},
+      {10, 5, 1},
+      {2000, 1000, 0},
+      {2000, 1001, 1},
+      {no_time_limit, 16777216, 0},
+      {no_time_limit, 16777217, 1},
   };
   for (const row& r : rows)
     EXPECT_EQ(soft_stop_due(r.budget, r.elapsed), r.stops) << "budget " << r.budget << " elapsed " << r.elapsed;
@@ -129,9 +146,8 @@ TEST_F(SearchClock, PollClockTestHoldsFromTheFirstIteration) {
     int stopped;
   };
   const clock_case cases[] = {
-      {2, 1, 1, true, 1}, {2, 1, 2, true, 1},  {0, 1, 1, true, 1},   {0, 1, 3, true, 1},
-      {2, 1, 1, false, 0}, {0, 1, 1, false, 0}, {0, 2, 1, true, 0},  {0, 3, 1, true, 0},
-      {2, 3, 1, true, 0},  {2, 0, 1, true, 0},
+      {2, 1, 1, true, 1},  {2, 1, 2, true, 1}, {0, 1, 1, true, 1}, {0, 1, 3, true, 1}, {2, 1, 1, false, 0},
+      {0, 1, 1, false, 0}, {0, 2, 1, true, 0}, {0, 3, 1, true, 0}, {2, 3, 1, true, 0}, {2, 0, 1, true, 0},
   };
   for (const auto& c : cases) {
     protocol_mode = c.protocol;
@@ -141,8 +157,8 @@ TEST_F(SearchClock, PollClockTestHoldsFromTheFirstIteration) {
     stop_request = 0;
     stop_time_ms = (uint32_t)now_ms() + (c.past ? -1000 : 100000);
     poll_input_and_clock();
-    EXPECT_EQ(stop_search, c.stopped) << "protocol " << c.protocol << " mode " << c.mode << " iteration "
-                                      << c.iteration << (c.past ? " past" : " ahead");
+    EXPECT_EQ(stop_search, c.stopped) << "protocol " << c.protocol << " mode " << c.mode << " iteration " << c.iteration
+                                      << (c.past ? " past" : " ahead");
   }
 }
 
@@ -190,21 +206,16 @@ TEST_F(SearchClock, PonderhitSetsUpTheSavedLimits) {
     uint32_t after_start;
     int mask, interval;
   } const rows[] = {
-      {1000, 15, 975, 0x3FFF, 10},  // reserve 10
-      {30, 15, 24, 0x7FF, 2},       // overhead at most 4 below 51 ms: cut 4 + 2
-      {5, 15, 2, 0x7FF, 2},         // cut 4 + 1 is not below the budget
-      {2, 15, 2, 0x7FF, 2},         // budget below 3: the budget itself
-      {6, 15, 2, 0x7FF, 2},         // cut 4 + 2 = 6
-      {7, 15, 1, 0x7FF, 2},         // cut 6 < 7
-      {50, 15, 44, 0x7FF, 2},
-      {51, 15, 34, 0x7FF, 2},       // full overhead from 51 ms
-      {100, 15, 83, 0x7FF, 2},
-      {101, 15, 81, 0xFFF, 5},      // reserve 5 from 101 ms
-      {500, 15, 480, 0xFFF, 5},
-      {501, 15, 476, 0x3FFF, 10},   // reserve 10 from 501 ms
-      {2000, 15, 1975, 0x3FFF, 10},
-      {2001, 15, 1976, 0x7FFF, 20},
-      {60000, 100, 59890, 0x7FFF, 20},
+      {1000, 15, 975, 0x3FFF, 10},                               // reserve 10
+      {30, 15, 24, 0x7FF, 2},                                    // overhead at most 4 below 51 ms: cut 4 + 2
+      {5, 15, 2, 0x7FF, 2},                                      // cut 4 + 1 is not below the budget
+      {2, 15, 2, 0x7FF, 2},                                      // budget below 3: the budget itself
+      {6, 15, 2, 0x7FF, 2},                                      // cut 4 + 2 = 6
+      {7, 15, 1, 0x7FF, 2},                                      // cut 6 < 7
+      {50, 15, 44, 0x7FF, 2},       {51, 15, 34, 0x7FF, 2},      // full overhead from 51 ms
+      {100, 15, 83, 0x7FF, 2},      {101, 15, 81, 0xFFF, 5},     // reserve 5 from 101 ms
+      {500, 15, 480, 0xFFF, 5},     {501, 15, 476, 0x3FFF, 10},  // reserve 10 from 501 ms
+      {2000, 15, 1975, 0x3FFF, 10}, {2001, 15, 1976, 0x7FFF, 20}, {60000, 100, 59890, 0x7FFF, 20},
   };
   protocol_mode = 2;
   for (const row& r : rows) {

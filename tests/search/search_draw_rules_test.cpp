@@ -70,7 +70,6 @@ TEST(SearchDrawRules, RepetitionWithTheGameHistoryIsFoundAsADraw) {
     search_fixed_depth(6);
     EXPECT_EQ(move_text(pv_table[0][0]), "g1f3") << "network " << network;
     EXPECT_EQ(root_score_of(pv_table[0][0]), 0) << "network " << network;
-
   }
   // Set up afresh, the same position has no history to repeat: the quick
   // evaluation sees the queen.

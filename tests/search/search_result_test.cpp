@@ -34,8 +34,8 @@ void expect_legal_result(const std::string& where) {
   ASSERT_EQ(apply_move(best), 1);
   const std::vector<packed_move> replies = legal_moves();
   undo_move();
-  EXPECT_TRUE(contains(replies, reply)) << where << ": ponder move " << move_text(reply) << " after "
-                                        << move_text(best) << " is not legal";
+  EXPECT_TRUE(contains(replies, reply)) << where << ": ponder move " << move_text(reply) << " after " << move_text(best)
+                                        << " is not legal";
 }
 
 // Searches the current position and checks the result and that the
@@ -71,12 +71,12 @@ TEST(SearchResult, BestAndPonderMovesAreLegalInSpecialPositions) {
   } const positions[] = {
       {"1rb2rk1/p4ppp/1p1qp1n1/3n2N1/2pP4/2P3P1/PPQ2PBP/R1B1R1K1 w - -", 8},
       {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 7},  // castling both sides
-      {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", 7},        // en passant
-      {"8/P1k5/8/8/8/8/5Kp1/8 w - - 0 1", 8},                                      // both promote
-      {"4k3/8/8/8/8/8/4q3/4K3 w - - 0 1", 6},                                      // in check, one reply
-      {"7k/5Q2/7K/8/8/8/8/6r1 b - - 0 1", 8},                                      // two moves avoid mate
-      {"8/8/8/8/8/8/6k1/4K2R w K - 0 1", 6},                                       // castling in an ending
-      {"k7/8/1QK5/8/8/8/8/8 w - - 0 1", 6},                                        // stalemate traps
+      {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", 7},         // en passant
+      {"8/P1k5/8/8/8/8/5Kp1/8 w - - 0 1", 8},                                       // both promote
+      {"4k3/8/8/8/8/8/4q3/4K3 w - - 0 1", 6},                                       // in check, one reply
+      {"7k/5Q2/7K/8/8/8/8/6r1 b - - 0 1", 8},                                       // two moves avoid mate
+      {"8/8/8/8/8/8/6k1/4K2R w K - 0 1", 6},                                        // castling in an ending
+      {"k7/8/1QK5/8/8/8/8/8 w - - 0 1", 6},                                         // stalemate traps
   };
   for (int network = 0; network <= 1; ++network)
     for (const row& p : positions) {

@@ -108,8 +108,8 @@ TEST(SearchDeterminism, RepeatedSearchGivesSameMoveScoreAndNodes) {
       search_at_depth(bench_positions[3], depth, network);
       search_at_depth("7K/8/k1P5/7p/8/8/8/8 w - - 0 1", depth + 4, 1 - network);
       const search_outcome again = search_at_depth(c.fen, depth, network);
-      EXPECT_EQ(first, again) << c.fen << " network " << network << ": nodes " << first.nodes << " then "
-                              << again.nodes << ", score " << first.score << " then " << again.score;
+      EXPECT_EQ(first, again) << c.fen << " network " << network << ": nodes " << first.nodes << " then " << again.nodes
+                              << ", score " << first.score << " then " << again.score;
       EXPECT_NE(first.best, no_move) << c.fen;
     }
   }

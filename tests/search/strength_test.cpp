@@ -128,21 +128,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StrengthLimits, CurvesAtTheirSegmentEnds) {
   struct {
     int skill, elo;
-  } skills[] = {{0, 200}, {1, 200}, {2, 213}, {15, 394}, {16, 437}, {18, 524}, {19, 1200}, {20, 1400},
-                {21, 1682}, {22, 1835}, {44, 2565}, {81, 2910}, {100, 3200}, {120, 3200}};
+  } skills[] = {{0, 200},   {1, 200},   {2, 213},   {15, 394},  {16, 437},  {18, 524},   {19, 1200},
+                {20, 1400}, {21, 1682}, {22, 1835}, {44, 2565}, {81, 2910}, {100, 3200}, {120, 3200}};
   for (const auto& c : skills) EXPECT_EQ(skill_to_elo(c.skill), c.elo) << "skill " << c.skill;
   struct {
     int elo, skill, weakness;
-  } elos[] = {{201, 1, 115}, {394, 15, 115}, {395, 15, 115}, {525, 18, 104}, {1400, 20, 150},
-              {2911, 81, 102}, {3099, 93, 49}, {3100, 93, 48}};
+  } elos[] = {{201, 1, 115},   {394, 15, 115},  {395, 15, 115}, {525, 18, 104},
+              {1400, 20, 150}, {2911, 81, 102}, {3099, 93, 49}, {3100, 93, 48}};
   for (const auto& c : elos) {
     EXPECT_EQ(elo_to_skill(c.elo), c.skill) << "Elo " << c.elo;
     EXPECT_EQ(weakness_for_elo(c.elo), c.weakness) << "Elo " << c.elo;
   }
   struct {
     int elo, threshold;
-  } thresholds[] = {{750, -800}, {800, -800}, {1000, -667}, {1250, -500}, {1700, -200},
-                    {2000, -125}, {2499, -1}, {2500, 0}, {3200, 0}};
+  } thresholds[] = {{750, -800},  {800, -800}, {1000, -667}, {1250, -500}, {1700, -200},
+                    {2000, -125}, {2499, -1},  {2500, 0},    {3200, 0}};
   for (const auto& c : thresholds) EXPECT_EQ(see_threshold_for_elo(c.elo), c.threshold) << "Elo " << c.elo;
 }
 
@@ -167,8 +167,8 @@ TEST_F(StrengthLimits, MessageOnlyWhenItChangesButTheEloPairEveryTime) {
 TEST_F(StrengthLimits, PresetDrawsItsEloOnceWithinItsRange) {
   const struct {
     int level, low, high;
-  } ranges[] = {{2, 750, 999},   {3, 1000, 1199}, {4, 1200, 1399},  {5, 1400, 1699},
-                {6, 1700, 1999}, {7, 2000, 2199}, {8, 2200, 2299},  {9, 2300, 2399},
+  } ranges[] = {{2, 750, 999},    {3, 1000, 1199},  {4, 1200, 1399},  {5, 1400, 1699},
+                {6, 1700, 1999},  {7, 2000, 2199},  {8, 2200, 2299},  {9, 2300, 2399},
                 {10, 2400, 2499}, {11, 2500, 2699}, {12, 2700, 2799}, {13, 2882, 2882}};
   strength_mode_random = 1;
   for (const auto& r : ranges) {
@@ -370,14 +370,13 @@ TEST_P(WeakenedContenders, ChoiceSpreadsOverTheContenders) {
   EXPECT_EQ(count["b1c3"] > 0, c.fifth_possible);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Limits, WeakenedContenders,
-    ::testing::Values(contender_case{"deep_limit_four_contenders", 10, 150, false},
-                      contender_case{"small_weakness_four_contenders", 2, 80, false},
-                      contender_case{"shallow_limit_more_contenders", 1, 150, true},
-                      contender_case{"depth_3_fifth_gets_a_damped_chance", 3, 150, true},
-                      contender_case{"depth_3_weakness_80_no_fifth", 3, 80, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Limits, WeakenedContenders,
+                         ::testing::Values(contender_case{"deep_limit_four_contenders", 10, 150, false},
+                                           contender_case{"small_weakness_four_contenders", 2, 80, false},
+                                           contender_case{"shallow_limit_more_contenders", 1, 150, true},
+                                           contender_case{"depth_3_fifth_gets_a_damped_chance", 3, 150, true},
+                                           contender_case{"depth_3_weakness_80_no_fifth", 3, 80, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WeakenedFilter, AllCandidatesDroppedPlaysTheBestScored) {
   uci_limit_strength = 1;

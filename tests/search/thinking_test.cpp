@@ -68,11 +68,10 @@ TEST(ThinkingScores, UciScorePart) {
     const char* text;
   };
   const score_case cases[] = {
-      {0, "cp 0"},          {1, "cp 0"},          {2, "cp 1"},           {-1, "cp 0"},
-      {-2, "cp -1"},        {150, "cp 90"},       {-150, "cp -90"},      {9000, "cp 5400"},
-      {-9000, "cp -5400"},  {9001, "mate 500"},   {-9001, "mate -500"},  {9901, "mate 50"},
-      {9997, "mate 2"},     {9998, "mate 2"},     {9999, "mate 1"},      {10000, "mate 1"},
-      {-9998, "mate -1"},   {-9999, "mate -1"},    {-10000, "mate 0"},    {-9901, "mate -50"},
+      {0, "cp 0"},          {1, "cp 0"},        {2, "cp 1"},        {-1, "cp 0"},        {-2, "cp -1"},
+      {150, "cp 90"},       {-150, "cp -90"},   {9000, "cp 5400"},  {-9000, "cp -5400"}, {9001, "mate 500"},
+      {-9001, "mate -500"}, {9901, "mate 50"},  {9997, "mate 2"},   {9998, "mate 2"},    {9999, "mate 1"},
+      {10000, "mate 1"},    {-9998, "mate -1"}, {-9999, "mate -1"}, {-10000, "mate 0"},  {-9901, "mate -50"},
   };
   for (const score_case& c : cases) {
     char text[32];
@@ -88,9 +87,8 @@ TEST(ThinkingScores, XboardShownScore) {
     int shown;
   };
   const score_case cases[] = {
-      {150, 0, 90},      {150, 1, -90},      {-1, 0, 0},         {-2, 0, -1},
-      {9000, 0, 5400},   {-9000, 0, -5400},  {9001, 0, 9001},    {-9001, 0, -9001},
-      {9999, 0, 9999},   {9999, 1, -9999},   {-10000, 0, -10000}, {-9000, 1, 5400},
+      {150, 0, 90},    {150, 1, -90},     {-1, 0, 0},      {-2, 0, -1},      {9000, 0, 5400},     {-9000, 0, -5400},
+      {9001, 0, 9001}, {-9001, 0, -9001}, {9999, 0, 9999}, {9999, 1, -9999}, {-10000, 0, -10000}, {-9000, 1, 5400},
   };
   for (const score_case& c : cases)
     EXPECT_EQ(xboard_shown_score(c.score, c.pondering), c.shown) << c.score << " pondering " << c.pondering;
@@ -199,7 +197,7 @@ TEST_F(ThinkingTest, ConsoleFailMarks) {
   };
   const mark_case cases[] = {
       {0, 0, ""},   {1, 0, ""},    {2, 0, " ?"}, {3, 0, " ??"}, {7, 0, " ??"}, {0, 1, ""},
-      {0, 2, " !"}, {0, 3, " !!"}, {2, 2, " ?"}, {3, 3, " ??"}, {1, 2, " !"}, {1, 5, " !!"},
+      {0, 2, " !"}, {0, 3, " !!"}, {2, 2, " ?"}, {3, 3, " ??"}, {1, 2, " !"},  {1, 5, " !!"},
   };
   for (const mark_case& c : cases) {
     fail_low_count = c.fail_low;
@@ -237,8 +235,8 @@ TEST_F(ThinkingTest, PrintedOnlyWhenThinkingIsShown) {
     bool printed;
   };
   const print_case cases[] = {
-      {2, 0, 20, true},  {2, 0, 19, false}, {2, 1, 19, false}, {1, 0, 1000, false}, {1, 1, 20, true},
-      {1, 1, 19, false}, {0, 0, 1000, false}, {0, 1, 20, true}, {0, 1, 19, false},
+      {2, 0, 20, true},  {2, 0, 19, false},   {2, 1, 19, false}, {1, 0, 1000, false}, {1, 1, 20, true},
+      {1, 1, 19, false}, {0, 0, 1000, false}, {0, 1, 20, true},  {0, 1, 19, false},
   };
   for (const print_case& c : cases) {
     protocol_mode = c.protocol;
@@ -248,8 +246,7 @@ TEST_F(ThinkingTest, PrintedOnlyWhenThinkingIsShown) {
     testing::internal::CaptureStdout();
     print_search_line(5, 150, 0);
     const std::string out = testing::internal::GetCapturedStdout();
-    SCOPED_TRACE(testing::Message() << "protocol " << c.protocol << " post " << (int)c.post << " budget "
-                                    << c.budget);
+    SCOPED_TRACE(testing::Message() << "protocol " << c.protocol << " post " << (int)c.post << " budget " << c.budget);
     if (!c.printed) {
       EXPECT_EQ(out, "");
       continue;
@@ -257,7 +254,9 @@ TEST_F(ThinkingTest, PrintedOnlyWhenThinkingIsShown) {
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.back(), '\n');
     EXPECT_EQ(out.find('\n'), out.size() - 1);
-    const char* prefix = c.protocol == 2 ? "info depth 5 seldepth 12 time " : c.protocol == 1 ? "5 90 " : "  5     567890    150  e2e4";
+    const char* prefix = c.protocol == 2   ? "info depth 5 seldepth 12 time "
+                         : c.protocol == 1 ? "5 90 "
+                                           : "  5     567890    150  e2e4";
     EXPECT_EQ(out.rfind(prefix, 0), 0u) << out;
     EXPECT_NE(out.find("e2e4 e7e5 g1f3"), std::string::npos) << out;
   }

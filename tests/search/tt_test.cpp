@@ -46,8 +46,7 @@ class TranspositionTable : public ::testing::Test {
   tt_entry& slot(int i) { return tt[test_bucket].slot[i]; }
 
   // Fills a slot as an earlier store would have left it.
-  void put(int i, uint32_t check, int age, int depth, int score = 0, packed_move move = 0,
-           int bound = bound_exact) {
+  void put(int i, uint32_t check, int age, int depth, int score = 0, packed_move move = 0, int bound = bound_exact) {
     tt_entry& e = slot(i);
     e.check = check;
     e.age = (int16_t)age;
@@ -93,9 +92,7 @@ TEST_F(TranspositionTable, BucketIsLowHalfXorHighHalfAndCheckIsHighHalf) {
   }
 }
 
-TEST_F(TranspositionTable, BucketsAreAlignedToCacheLines) {
-  EXPECT_EQ((uintptr_t)tt % 64, 0u);
-}
+TEST_F(TranspositionTable, BucketsAreAlignedToCacheLines) { EXPECT_EQ((uintptr_t)tt % 64, 0u); }
 
 TEST_F(TranspositionTable, MainSlotTakenUnlessSamePositionIsNewer) {
   struct Case {
@@ -300,13 +297,8 @@ TEST_F(TranspositionTable, MateScoresAreStoredRelativeToThePly) {
     int probed;
   };
   const Case cases[] = {
-      {9990, 4, 9994, 6, 9988},
-      {-9990, 4, -9994, 6, -9988},
-      {9901, 3, 9904, 3, 9901},
-      {-9901, 3, -9904, 3, -9901},
-      {9900, 4, 9900, 6, 9900},
-      {-9900, 4, -9900, 6, -9900},
-      {0, 7, 0, 2, 0},
+      {9990, 4, 9994, 6, 9988}, {-9990, 4, -9994, 6, -9988}, {9901, 3, 9904, 3, 9901}, {-9901, 3, -9904, 3, -9901},
+      {9900, 4, 9900, 6, 9900}, {-9900, 4, -9900, 6, -9900}, {0, 7, 0, 2, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.score);

@@ -123,8 +123,7 @@ engine_process::~engine_process() {
 
 bool has_sanitizer_report(const std::string& text) {
   return text.find("WARNING: ThreadSanitizer") != std::string::npos ||
-         text.find("ERROR: AddressSanitizer") != std::string::npos ||
-         text.find("runtime error:") != std::string::npos;
+         text.find("ERROR: AddressSanitizer") != std::string::npos || text.find("runtime error:") != std::string::npos;
 }
 
 std::string engine_process::stderr_text() const {
@@ -177,17 +176,16 @@ bool engine_process::read_line(std::string& line, int safety_seconds) {
       buffer_.clear();
       return true;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd p = {from_child_, POLLIN, 0};
     const int r = poll(&p, 1, (int)left.count());
     if (r <= 0) continue;
     char chunk[4096];
     const ssize_t n = ::read(from_child_, chunk, sizeof chunk);
-    if (n <= 0)
-      eof_ = true;
-    else
-      buffer_.append(chunk, (size_t)n);
+    if (n <= 0) eof_ = true;
+    else buffer_.append(chunk, (size_t)n);
   }
 }
 

@@ -40,8 +40,7 @@ std::vector<int> record_codes(const training_record& r) {
 std::vector<int> board_codes() {
   std::vector<int> codes(64, -1);
   for (int q = 0; q < 64; ++q)
-    if (square_piece[q] != piece_empty)
-      codes[q ^ 56] = (square_colour[q] == colour_white ? 0 : 6) + square_piece[q];
+    if (square_piece[q] != piece_empty) codes[q ^ 56] = (square_colour[q] == colour_white ? 0 : 6) + square_piece[q];
   return codes;
 }
 
@@ -62,8 +61,8 @@ int check_game(const selfplay_game& game, const selfplay_settings& s, int game_i
     if (i >= game.opening_moves) {
       ++searched;
       const int score = game.scores[i];
-      const bool quiet = !in_check(side_to_move) && !(move_flags(m) & (move_capture | move_promotion)) &&
-                         !is_mate_score(score);
+      const bool quiet =
+          !in_check(side_to_move) && !(move_flags(m) & (move_capture | move_promotion)) && !is_mate_score(score);
       left_out += !(s.all_positions || quiet);
       if (s.all_positions || quiet) {
         if (next_record >= game.record_count) {

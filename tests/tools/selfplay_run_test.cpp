@@ -129,7 +129,7 @@ TEST(DatagenRun, OptionsAreReadAndBadOnesRefused) {
   ASSERT_FALSE(dir.path.empty());
   const std::string out = "--out " + dir.path + "/d.bin";
   EXPECT_EQ(run_generator(VELMORA_DATAGEN, out + " --positions 64 --workers 2 --seed 5 --sample-percent 50 "
-                                                "--handicap-percent 20 --max-plies 100 --max-score 3000"),
+                                                 "--handicap-percent 20 --max-plies 100 --max-score 3000"),
             0);
   EXPECT_EQ(file_bytes(dir.path + "/d.bin").size(), 64u * record_size);
   const std::vector<std::string> bad = {

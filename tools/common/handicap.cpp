@@ -52,4 +52,3 @@ void handicap_fen(random_stream* stream, char* out, size_t size) {
   castling[c] = 0;
   std::snprintf(out, size, "%s w %s - 0 1", placement, castling);
 }
-

@@ -112,8 +112,8 @@ int run_worker_pool(const worker_pool* pool) {
   if (workers < 1) workers = 1;
   if (workers > pool->run->positions) workers = (int)pool->run->positions;
 
-  void* shared = mmap(nullptr, sizeof(worker_progress) * workers, PROT_READ | PROT_WRITE,
-                      MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  void* shared =
+      mmap(nullptr, sizeof(worker_progress) * workers, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (shared == MAP_FAILED) {
     std::perror(pool->program);
     return 1;
@@ -174,8 +174,8 @@ int run_worker_pool(const worker_pool* pool) {
     std::fprintf(stderr, "\n%s: cannot write %s\n", pool->program, pool->run->out);
     return 1;
   }
-  std::fprintf(stderr, "\rpositions %lld written to %s in %.1f s (%.0f pos/s, %d workers", (long long)pool->run->positions,
-               pool->run->out, elapsed, pool->run->positions / elapsed, workers);
+  std::fprintf(stderr, "\rpositions %lld written to %s in %.1f s (%.0f pos/s, %d workers",
+               (long long)pool->run->positions, pool->run->out, elapsed, pool->run->positions / elapsed, workers);
   if (pool->show_games) std::fprintf(stderr, ", %lld games", (long long)games);
   std::fprintf(stderr, ")\n");
   return 0;

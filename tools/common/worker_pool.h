@@ -35,7 +35,7 @@ int parse_generator_options(int argc, char** argv, const char* program, pool_opt
 struct worker_pool {
   const char* program;  // name for messages
   const pool_options* run;
-  bool show_games;      // the progress line counts games too
+  bool show_games;  // the progress line counts games too
   // Runs in worker `index` (standard output goes to /dev/null): writes
   // `share` records to `shard`; returns 0 on success.
   int (*work)(void* context, int index, int64_t share, const char* shard, worker_progress* progress);

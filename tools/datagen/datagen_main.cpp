@@ -39,16 +39,11 @@ int take_playout_option(argument_cursor* c, void* context) {
   options* o = static_cast<options*>(context);
   const char* a = c->argv[c->i];
   long long n = 0;
-  if (!std::strcmp(a, "--sample-percent") && take_whole_number(c, 1, 100, &n))
-    o->sample_percent = (int)n;
-  else if (!std::strcmp(a, "--handicap-percent") && take_whole_number(c, 0, 100, &n))
-    o->handicap_percent = (int)n;
-  else if (!std::strcmp(a, "--max-plies") && take_whole_number(c, 10, 800, &n))
-    o->max_plies = (int)n;
-  else if (!std::strcmp(a, "--max-score") && take_whole_number(c, 1, 32000, &n))
-    o->max_score = (int)n;
-  else
-    return 0;
+  if (!std::strcmp(a, "--sample-percent") && take_whole_number(c, 1, 100, &n)) o->sample_percent = (int)n;
+  else if (!std::strcmp(a, "--handicap-percent") && take_whole_number(c, 0, 100, &n)) o->handicap_percent = (int)n;
+  else if (!std::strcmp(a, "--max-plies") && take_whole_number(c, 10, 800, &n)) o->max_plies = (int)n;
+  else if (!std::strcmp(a, "--max-score") && take_whole_number(c, 1, 32000, &n)) o->max_score = (int)n;
+  else return 0;
   return 1;
 }
 

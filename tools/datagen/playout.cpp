@@ -205,8 +205,7 @@ int run_playout_worker(const playout_settings* settings) {
 
     for (int i = 0; i < game_records_count && written < settings->positions; ++i) {
       training_record& r = game_records[i].record;
-      if (result_for_white >= 0)
-        r.result = result_for_record_side(result_for_white, game_records[i].side);
+      if (result_for_white >= 0) r.result = result_for_record_side(result_for_white, game_records[i].side);
       if (std::fwrite(&r, sizeof r, 1, out) != 1) {
         std::fclose(out);
         return -1;

@@ -7,13 +7,13 @@
 #include "tools/common/worker_pool.h"
 
 struct playout_settings {
-  uint64_t seed;           // the worker's own seed; same seed, same output
-  int64_t positions;       // records to write
-  const char* path;        // output file (created or truncated)
-  int sample_percent;      // chance of taking each position of a game
-  int handicap_percent;    // chance of starting a game with pieces removed
-  int max_game_plies;      // games longer than this end without result
-  int max_abs_score;       // positions whose score exceeds this are skipped
+  uint64_t seed;              // the worker's own seed; same seed, same output
+  int64_t positions;          // records to write
+  const char* path;           // output file (created or truncated)
+  int sample_percent;         // chance of taking each position of a game
+  int handicap_percent;       // chance of starting a game with pieces removed
+  int max_game_plies;         // games longer than this end without result
+  int max_abs_score;          // positions whose score exceeds this are skipped
   worker_progress* progress;  // counters the parent shows (may be null)
 };
 

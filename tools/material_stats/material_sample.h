@@ -14,10 +14,10 @@
 struct material_sample {
   std::vector<uint64_t> half_points;  // white's score in half points
   std::vector<uint64_t> positions;
-  uint64_t counted = 0;   // records counted in a configuration
-  uint64_t unknown = 0;   // records without a game result
-  uint64_t outside = 0;   // records whose material is outside the tables
-  uint64_t corrupt = 0;   // records that do not hold a position (bad codes, no kings)
+  uint64_t counted = 0;  // records counted in a configuration
+  uint64_t unknown = 0;  // records without a game result
+  uint64_t outside = 0;  // records whose material is outside the tables
+  uint64_t corrupt = 0;  // records that do not hold a position (bad codes, no kings)
   material_sample() : half_points(material_stats_size), positions(material_stats_size) {}
 };
 

@@ -85,8 +85,9 @@ int main(int argc, char** argv) {
   uint64_t total_records = 0;
   for (const char* path : inputs) {
     const uint64_t size = file_size(path);
-    if (size % record_size) std::fprintf(stderr, "velmora_material_stats: %s: %llu trailing bytes ignored\n", path,
-                                         (unsigned long long)(size % record_size));
+    if (size % record_size)
+      std::fprintf(stderr, "velmora_material_stats: %s: %llu trailing bytes ignored\n", path,
+                   (unsigned long long)(size % record_size));
     total_records += size / record_size;
   }
 
@@ -112,10 +113,8 @@ int main(int argc, char** argv) {
         // A game's records come in ply order; a ply that does not grow starts the next game.
         if ((int)r.ply <= previous_ply || previous_ply < 0) ++games;
         previous_ply = r.ply;
-        if (r.ply < min_ply)
-          ++early;
-        else
-          count_record(&sample, r);
+        if (r.ply < min_ply) ++early;
+        else count_record(&sample, r);
       }
       records += n;
       const auto now = std::chrono::steady_clock::now();
@@ -126,8 +125,8 @@ int main(int argc, char** argv) {
         char left[32];
         format_duration(rate > 0 ? (double)(total_records - records) / rate : 0, left, sizeof left);
         std::fprintf(stderr, "\rgames %llu, positions %llu of %llu, %.0f positions/s, time left %s   ",
-                     (unsigned long long)games, (unsigned long long)records, (unsigned long long)total_records,
-                     rate, left);
+                     (unsigned long long)games, (unsigned long long)records, (unsigned long long)total_records, rate,
+                     left);
       }
     }
     std::fclose(in);
@@ -181,8 +180,8 @@ int main(int argc, char** argv) {
               (unsigned long long)sample.outside, (unsigned long long)sample.corrupt);
   std::printf("entries with a sample of at least 1: %llu, 10: %llu, 50: %llu\n", (unsigned long long)at_least_1,
               (unsigned long long)at_least_10, (unsigned long long)at_least_50);
-  std::printf("largest sample:      %llu (index %d); in the sample itself %u (index %d)\n",
-              (unsigned long long)largest, largest_index, sample_largest, sample_largest_index);
+  std::printf("largest sample:      %llu (index %d); in the sample itself %u (index %d)\n", (unsigned long long)largest,
+              largest_index, sample_largest, sample_largest_index);
   std::printf("fixed entries (ours -> written):\n");
   for (int k = 0; k < 5; ++k) {
     const fixed_entry& f = fixed_entries[k];

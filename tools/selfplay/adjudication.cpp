@@ -16,10 +16,8 @@ int adjudicate(const adjudication_rules* rules, adjudication_state* s, int score
   } else {
     s->win_run = 0;
   }
-  if (full_move >= rules->draw_from_move && score <= rules->draw_score && score >= -rules->draw_score)
-    ++s->draw_run;
-  else
-    s->draw_run = 0;
+  if (full_move >= rules->draw_from_move && score <= rules->draw_score && score >= -rules->draw_score) ++s->draw_run;
+  else s->draw_run = 0;
 
   if (rules->win_plies > 0 && s->win_run >= rules->win_plies) return s->win_leader == 0 ? 2 : 0;
   if (rules->draw_plies > 0 && s->draw_run >= rules->draw_plies) return 1;

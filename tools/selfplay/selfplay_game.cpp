@@ -88,13 +88,11 @@ selfplay_end end_of_rules(rules_state state) {
 void choose_start(const selfplay_settings* s, random_stream* r, selfplay_game* game) {
   packed_move moves[256];
   for (;;) {
-    if (chance(r, s->handicap_fraction))
-      handicap_fen(r, game->start_fen, sizeof game->start_fen);
+    if (chance(r, s->handicap_fraction)) handicap_fen(r, game->start_fen, sizeof game->start_fen);
     else if (s->openings && !s->openings->empty())
       std::snprintf(game->start_fen, sizeof game->start_fen, "%s",
                     (*s->openings)[random_below(r, (int)s->openings->size())].c_str());
-    else
-      std::snprintf(game->start_fen, sizeof game->start_fen, "%s", start_position_fen);
+    else std::snprintf(game->start_fen, sizeof game->start_fen, "%s", start_position_fen);
     if (!set_up_new_game(game->start_fen)) continue;
     game->move_count = 0;
     bool going = true;
@@ -157,8 +155,8 @@ int play_selfplay_game(const selfplay_settings* s, random_stream* r, selfplay_ga
     if (!legal) return -1;
 
     const int history = game_ply + history_ply_offset;
-    const bool quiet = !in_check(side_to_move) && !(move_flags(best) & (move_capture | move_promotion)) &&
-                       !is_mate_score(score);
+    const bool quiet =
+        !in_check(side_to_move) && !(move_flags(best) & (move_capture | move_promotion)) && !is_mate_score(score);
     if (s->all_positions || quiet)
       record_current_position(&game->records[game->record_count++], is_mate_score(score) ? 0 : score, history);
 

@@ -16,25 +16,31 @@ constexpr int selfplay_random_plies_limit = 40;
 constexpr int selfplay_game_moves = selfplay_ply_cap_limit + selfplay_random_plies_limit;
 
 struct selfplay_settings {
-  int depth;                // search depth per move
-  int random_plies;         // uniformly random legal moves after the start
-  double handicap_fraction; // share of games from the start position with material removed
-  int max_plies;            // searched plies after which the game is a draw
-  bool all_positions;       // every searched position, not only the quiet ones
+  int depth;                 // search depth per move
+  int random_plies;          // uniformly random legal moves after the start
+  double handicap_fraction;  // share of games from the start position with material removed
+  int max_plies;             // searched plies after which the game is a draw
+  bool all_positions;        // every searched position, not only the quiet ones
   adjudication_rules adjudication;
   const std::vector<std::string>* openings;  // start positions; none: the start position
 };
 
 enum selfplay_end {
-  end_mate, end_stalemate, end_fifty_moves, end_repetition, end_dead_material,
-  end_ply_cap, end_adjudicated_win, end_adjudicated_draw
+  end_mate,
+  end_stalemate,
+  end_fifty_moves,
+  end_repetition,
+  end_dead_material,
+  end_ply_cap,
+  end_adjudicated_win,
+  end_adjudicated_draw
 };
 
 struct selfplay_game {
   char start_fen[128];   // the chosen start, before the random plies
   int result_for_white;  // 0 black won, 1 draw, 2 white won
   selfplay_end end;
-  int opening_moves;     // moves[0 .. opening_moves - 1] are the random plies
+  int opening_moves;  // moves[0 .. opening_moves - 1] are the random plies
   int move_count;
   packed_move moves[selfplay_game_moves];  // every move played from start_fen
   int scores[selfplay_game_moves];         // search score of each searched move, mover's view

@@ -144,8 +144,8 @@ int main(int argc, char** argv) {
     }
     for (size_t i = 0; i < o.openings.size(); ++i)
       if (!selfplay_start_accepted(o.openings[i].c_str())) {
-        std::fprintf(stderr, "velmora_selfplay: %s: position %zu is not a legal set-up: %s\n", o.openings_path,
-                     i + 1, o.openings[i].c_str());
+        std::fprintf(stderr, "velmora_selfplay: %s: position %zu is not a legal set-up: %s\n", o.openings_path, i + 1,
+                     o.openings[i].c_str());
         return 1;
       }
     if (o.openings.empty()) {

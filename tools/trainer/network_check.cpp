@@ -31,8 +31,7 @@ double correlation(int64_t n, double a, double aa, double b, double bb, double a
 
 }  // namespace
 
-check_report check_loaded_network(const float_network* net, const std::vector<training_record>& records,
-                                  int threads) {
+check_report check_loaded_network(const float_network* net, const std::vector<training_record>& records, int threads) {
   if (threads <= 0) threads = (int)std::thread::hardware_concurrency();
   if (threads < 1) threads = 1;
   std::vector<partial_sums> parts(threads);

@@ -10,18 +10,17 @@
 
 struct check_report {
   int64_t positions;
-  double float_vs_engine;         // mean |float - engine| (internal units)
-  double float_minus_engine;      // mean (float - engine)
-  double engine_vs_teacher;       // mean |engine - teacher|
+  double float_vs_engine;     // mean |float - engine| (internal units)
+  double float_minus_engine;  // mean (float - engine)
+  double engine_vs_teacher;   // mean |engine - teacher|
   double engine_teacher_correlation;
-  double float_vs_teacher;        // mean |float - teacher|
+  double float_vs_teacher;  // mean |float - teacher|
   double float_teacher_correlation;
 };
 
 // Scores every record with nn_evaluate on the engine's network_image as it
 // is loaded now, and with `net` when it is not null.
-check_report check_loaded_network(const float_network* net, const std::vector<training_record>& records,
-                                  int threads);
+check_report check_loaded_network(const float_network* net, const std::vector<training_record>& records, int threads);
 void print_check_report(const check_report& r);
 
 // Moves the image's output bias so the engine's scores are not offset from

@@ -77,19 +77,43 @@ int parse(int argc, char** argv, options* o) {
       return ok;
     };
     if (!std::strcmp(a, "--data")) o->data.push_back(v);
-    else if (!std::strcmp(a, "--validation")) { if (!need(numeric && n >= 0)) return 0; o->validation = (int64_t)n; }
-    else if (!std::strcmp(a, "--max-positions")) { if (!need(numeric && n >= 1)) return 0; o->max_positions = (int64_t)n; }
-    else if (!std::strcmp(a, "--epochs")) { if (!need(numeric && n >= 1 && n <= 1000)) return 0; o->s.epochs = (int)n; }
-    else if (!std::strcmp(a, "--batch")) { if (!need(numeric && n >= 16 && n <= 65536)) return 0; o->s.batch_size = (int)n; }
-    else if (!std::strcmp(a, "--lr")) { if (!need(numeric && n > 0)) return 0; o->s.learning_rate = (float)n; }
-    else if (!std::strcmp(a, "--final-lr")) { if (!need(numeric && n >= 0)) return 0; o->s.final_learning_rate = (float)n; }
-    else if (!std::strcmp(a, "--warmup")) { if (!need(numeric && n >= 0)) return 0; o->s.warmup_batches = (int)n; }
-    else if (!std::strcmp(a, "--threads")) { if (!need(numeric && n >= 1 && n <= 128)) return 0; o->s.threads = (int)n; }
-    else if (!std::strcmp(a, "--seed")) { if (!need(numeric && n >= 0)) return 0; o->s.seed = (uint64_t)n; }
-    else if (!std::strcmp(a, "--score-weight")) { if (!need(numeric && n >= 0 && n <= 1)) return 0; o->s.score_weight = (float)n; }
-    else if (!std::strcmp(a, "--scale")) { if (!need(numeric && n > 0)) return 0; o->s.sigmoid_scale = (float)n; }
-    else if (!std::strcmp(a, "--quantised-forward")) { if (!need(numeric && (n == 0 || n == 1))) return 0; o->s.quantised_forward = n == 1; }
-    else if (!std::strcmp(a, "--resume")) o->resume = v;
+    else if (!std::strcmp(a, "--validation")) {
+      if (!need(numeric && n >= 0)) return 0;
+      o->validation = (int64_t)n;
+    } else if (!std::strcmp(a, "--max-positions")) {
+      if (!need(numeric && n >= 1)) return 0;
+      o->max_positions = (int64_t)n;
+    } else if (!std::strcmp(a, "--epochs")) {
+      if (!need(numeric && n >= 1 && n <= 1000)) return 0;
+      o->s.epochs = (int)n;
+    } else if (!std::strcmp(a, "--batch")) {
+      if (!need(numeric && n >= 16 && n <= 65536)) return 0;
+      o->s.batch_size = (int)n;
+    } else if (!std::strcmp(a, "--lr")) {
+      if (!need(numeric && n > 0)) return 0;
+      o->s.learning_rate = (float)n;
+    } else if (!std::strcmp(a, "--final-lr")) {
+      if (!need(numeric && n >= 0)) return 0;
+      o->s.final_learning_rate = (float)n;
+    } else if (!std::strcmp(a, "--warmup")) {
+      if (!need(numeric && n >= 0)) return 0;
+      o->s.warmup_batches = (int)n;
+    } else if (!std::strcmp(a, "--threads")) {
+      if (!need(numeric && n >= 1 && n <= 128)) return 0;
+      o->s.threads = (int)n;
+    } else if (!std::strcmp(a, "--seed")) {
+      if (!need(numeric && n >= 0)) return 0;
+      o->s.seed = (uint64_t)n;
+    } else if (!std::strcmp(a, "--score-weight")) {
+      if (!need(numeric && n >= 0 && n <= 1)) return 0;
+      o->s.score_weight = (float)n;
+    } else if (!std::strcmp(a, "--scale")) {
+      if (!need(numeric && n > 0)) return 0;
+      o->s.sigmoid_scale = (float)n;
+    } else if (!std::strcmp(a, "--quantised-forward")) {
+      if (!need(numeric && (n == 0 || n == 1))) return 0;
+      o->s.quantised_forward = n == 1;
+    } else if (!std::strcmp(a, "--resume")) o->resume = v;
     else if (!std::strcmp(a, "--init-from")) o->init_from = v;
     else if (!std::strcmp(a, "--checkpoint")) o->s.checkpoint_path = v;
     else if (!std::strcmp(a, "--out")) o->out = v;

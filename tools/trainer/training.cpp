@@ -50,9 +50,9 @@ struct thread_buffers {
 };
 
 struct run_context {
-  training_state* state;  // only net is read when not training
-  const float_network* net;    // parameters the forward pass reads
-  float_network* rounded;       // the rounded copy when quantised_forward
+  training_state* state;     // only net is read when not training
+  const float_network* net;  // parameters the forward pass reads
+  float_network* rounded;    // the rounded copy when quantised_forward
   const training_settings* s;
   const std::vector<training_record>* records;
   const uint32_t* order;
@@ -333,8 +333,7 @@ void run_thread(run_context& c, int t) {
           loss += tb->loss_sum;
           n += tb->positions;
         }
-        const double elapsed =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - c.start).count();
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - c.start).count();
         const double done = (double)(first + count);
         char left[32];
         format_duration(elapsed / done * (c.total - done), left, sizeof left);
@@ -416,7 +415,8 @@ run_result run_pass(training_state* state, const float_network* net, const std::
     std::memcpy(c.rounded, net, sizeof(float_network));
     for (int t = 0; t < c.threads; ++t) {
       const int w = c.column_begin[t + 1] - c.column_begin[t];
-      c.w0_rounded.push_back(static_cast<float*>(std::aligned_alloc(64, ((sizeof(float) * fn_inputs * w) + 63) / 64 * 64)));
+      c.w0_rounded.push_back(
+          static_cast<float*>(std::aligned_alloc(64, ((sizeof(float) * fn_inputs * w) + 63) / 64 * 64)));
     }
     for (int t = 0; t < c.threads; ++t) round_parameters(c, t);
     c.net = c.rounded;

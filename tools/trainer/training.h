@@ -7,7 +7,7 @@
 #include "tools/trainer/float_network.h"
 
 struct training_settings {
-  int threads = 0;            // 0: one per core
+  int threads = 0;  // 0: one per core
   int epochs = 8;
   int batch_size = 4096;
   float learning_rate = 1e-3f;
