@@ -154,18 +154,17 @@ void undo_move() {
   else undo_move_hce();
 }
 
+// `key` is key_after_move(move), taken before the board changes: the key
+// rule lives in that one function.
 template <bool hce>
-static int apply_move_impl(packed_move move) {
+static int apply_move_impl(packed_move move, uint64_t key) {
   const int s = side_to_move, x = side_not_to_move;
   const int from = move_from(move), to = move_to(move), flags = move_flags(move);
   const int promotion = move_promotion_piece(move);
-  const uint64_t(&pk)[2][6][64] = zobrist_keys.piece_keys;
 
   // The undo stack and the accumulator stack end here; rebase_history keeps
   // games away from this bound, and this refusal keeps every table intact.
   if (game_ply >= undo_stack_size || game_ply - history_start_ply >= accumulator_stack_size - 1) return 0;
-
-  uint64_t key = hash_key;
 
   if (flags & move_castle) {
     if (in_check(s)) return 0;
@@ -196,7 +195,6 @@ static int apply_move_impl(packed_move move) {
     square_colour[rook_to] = square_colour[rook_from];
     square_piece[rook_from] = piece_empty;
     square_colour[rook_from] = colour_empty;
-    key ^= pk[s][piece_rook][rook_from] ^ pk[s][piece_rook][rook_to];
     piece_list_move(s, piece_rook, rook_from, rook_to);
     if constexpr (hce) {
       sums_remove(s, piece_rook, rook_from);
@@ -212,10 +210,7 @@ static int apply_move_impl(packed_move move) {
   r.fifty_counter = fifty_counter;
   r.hash_key = hash_key;
 
-  if (ep_square >= 0 && ep_capture_possible(ep_square, s)) key ^= zobrist_keys.ep_keys[ep_square];
-
   const int mover = square_piece[from];
-  key ^= pk[s][mover][from];
   if constexpr (hce) sums_remove(s, mover, from);
   if (flags & move_promotion) piece_list_remove(s, piece_pawn, from);
   square_piece[to] = mover;
@@ -224,18 +219,9 @@ static int apply_move_impl(packed_move move) {
   square_colour[from] = colour_empty;
 
   const int new_rights = castle_rights & castle_mask[to] & castle_mask[from];
-  key ^= zobrist_keys.castle_keys[castle_rights] ^ zobrist_keys.castle_keys[new_rights];
   castle_rights = new_rights;
 
-  if (flags & move_double_push) {
-    ep_square = s == colour_white ? to + 8 : to - 8;
-    const int file = to & 7;
-    if ((file != 0 && square_piece[to - 1] == piece_pawn && square_colour[to - 1] == x) ||
-        (file != 7 && square_piece[to + 1] == piece_pawn && square_colour[to + 1] == x))
-      key ^= zobrist_keys.ep_keys[ep_square];
-  } else {
-    ep_square = -1;
-  }
+  ep_square = (flags & move_double_push) ? (s == colour_white ? to + 8 : to - 8) : -1;
 
   fifty_counter = (flags & (move_capture | move_pawn)) ? 0 : fifty_counter + 1;
 
@@ -246,7 +232,6 @@ static int apply_move_impl(packed_move move) {
 
   const int captured = r.captured;
   if (captured != piece_empty) {
-    key ^= pk[x][captured][to];
     piece_list_remove(x, captured, to);
     if (captured != piece_king) --piece_count[x][captured];
     if constexpr (hce) {
@@ -257,7 +242,6 @@ static int apply_move_impl(packed_move move) {
 
   if (flags & move_en_passant) {
     const int victim = s == colour_white ? to + 8 : to - 8;
-    key ^= pk[x][piece_pawn][victim];
     piece_list_remove(x, piece_pawn, victim);
     square_piece[victim] = piece_empty;
     square_colour[victim] = colour_empty;
@@ -289,7 +273,7 @@ static int apply_move_impl(packed_move move) {
     return 0;
   }
 
-  hash_key = key ^ pk[s][arrived][to] ^ zobrist_keys.side_key;
+  hash_key = key;
   push_accumulator();
   if (flags & move_castle) {
     int rook_from, rook_to;
@@ -341,12 +325,14 @@ uint64_t key_after_move(packed_move move) {
   return key;
 }
 
-int apply_move(packed_move move) {
+int apply_move_with_key(packed_move move, uint64_t next_key) {
   const bool hce = !use_nn;
-  const int made = hce ? apply_move_impl<true>(move) : apply_move_impl<false>(move);
+  const int made = hce ? apply_move_impl<true>(move, next_key) : apply_move_impl<false>(move, next_key);
   if constexpr (checked_build) check_position_invariants(made ? "make" : "refused make", hce);
   return made;
 }
+
+int apply_move(packed_move move) { return apply_move_with_key(move, key_after_move(move)); }
 
 // First record a repetition scan may read: the last capture or pawn move,
 // and never a record from before the last set-up.

@@ -11,6 +11,8 @@ int apply_move(packed_move move);
 // move (the key apply_move gives it), without making the move: the search
 // starts loading the table entries of the next position with it.
 uint64_t key_after_move(packed_move move);
+// apply_move for a caller that has key_after_move(move) already.
+int apply_move_with_key(packed_move move, uint64_t next_key);
 void undo_move_hce();
 void undo_move_nn();
 void undo_move();

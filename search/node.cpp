@@ -312,7 +312,6 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
     const int from = move_from(m), to = move_to(m);
     const int mover = square_piece[from];
     ++node_count;
-    prefetch_position_entries(key_after_move(m));
 
     // Step 13. Late-move and exchange pruning of late moves, unless a
     // threat was found.
@@ -345,7 +344,9 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
       see = static_exchange_eval(side_to_move, to, from, 0);
     }
 
-    if (!apply_move(m)) {
+    const uint64_t next_key = key_after_move(m);
+    prefetch_position_entries(next_key);
+    if (!apply_move_with_key(m, next_key)) {
       --node_count;
       continue;
     }

@@ -78,8 +78,9 @@ int quiescence_search(int alpha, int beta, int level) {
           static_exchange_eval(side_to_move, move_to(m), move_from(m), 1) < 0)
         continue;
     }
-    prefetch_position_entries(key_after_move(m));
-    if (!apply_move(m)) continue;
+    const uint64_t next_key = key_after_move(m);
+    prefetch_position_entries(next_key);
+    if (!apply_move_with_key(m, next_key)) continue;
     ++node_count;
     const int v = -quiescence_search(-b, -a, level - 1);
     undo_move();

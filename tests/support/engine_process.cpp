@@ -14,6 +14,7 @@
 #include <system_error>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -45,6 +46,24 @@ struct temp_dir_list {
   }
 };
 temp_dir_list temp_dirs;
+
+// In the child between fork and exec: says on its standard error (the
+// file the test shows) why the program did not start, with the error
+// number, using only calls that are safe there, and ends the child.
+[[noreturn]] void child_failure(const char* what, int status) {
+  char number[16];
+  int n = 0;
+  for (unsigned e = (unsigned)errno; n == 0 || e != 0; e /= 10) number[n++] = (char)('0' + e % 10);
+  const ssize_t ignored = ::write(2, what, std::strlen(what)) + ::write(2, ", errno ", 8);
+  (void)ignored;
+  while (n > 0) {
+    const ssize_t one = ::write(2, &number[--n], 1);
+    (void)one;
+  }
+  const ssize_t end = ::write(2, "\n", 1);
+  (void)end;
+  _exit(status);
+}
 
 }  // namespace
 
@@ -83,7 +102,11 @@ engine_process::engine_process(const std::vector<std::string>& args, const std::
   char err_path[] = "/tmp/velmora_stderr_XXXXXX";
   const int err_fd = mkostemp(err_path, O_CLOEXEC);
   if (err_fd >= 0) stderr_path_ = err_path;
-  pid_ = fork();
+  // A machine short of processes (many emulated engines at once) refuses
+  // a fork for a moment: try again for a while before giving up.
+  for (int tries = 0; (pid_ = fork()) < 0 && (errno == EAGAIN || errno == ENOMEM) && tries < 100; ++tries)
+    usleep(20000);
+  if (pid_ < 0) ADD_FAILURE() << "could not start " << path << ": " << std::strerror(errno);
   if (pid_ == 0) {
     dup2(in_pipe[0], 0);
     dup2(out_pipe[1], 1);
@@ -95,13 +118,13 @@ engine_process::engine_process(const std::vector<std::string>& args, const std::
     close(in_pipe[1]);
     close(out_pipe[0]);
     close(out_pipe[1]);
-    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) child_failure("cannot enter the working directory", 126);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(path.c_str()));
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execv(path.c_str(), argv.data());
-    _exit(127);
+    child_failure("cannot run the program", 127);
   }
   if (err_fd >= 0) close(err_fd);
   close(in_pipe[0]);
@@ -243,7 +266,12 @@ bool engine_process::running() {
 
 bool uci_start(engine_process& engine, std::vector<std::string>* seen) {
   engine.send("uci");
-  return engine.read_until("uciok", nullptr, seen);
+  if (engine.read_until("uciok", nullptr, seen)) return true;
+  // Say how the program ended (its standard error follows when the process
+  // object goes away), so that a start-up failure can be told from a hang.
+  if (engine.output_ended())
+    ADD_FAILURE() << "the engine's output ended before \"uciok\", exit status " << engine.wait_exit(2);
+  return false;
 }
 
 bool uci_sync(engine_process& engine, std::vector<std::string>* seen) {

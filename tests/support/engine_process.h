@@ -33,6 +33,8 @@ class engine_process {
   // by a signal (-2 when it did not end within the safety limit and was killed).
   int wait_exit(int safety_seconds = 120);
   bool running();
+  // True once the program's standard output has ended.
+  bool output_ended() const { return eof_; }
   int pid() const { return pid_; }
   // What the program wrote to its standard error so far. The program's
   // standard error goes to a file of its own; when the process object goes
