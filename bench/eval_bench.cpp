@@ -12,6 +12,7 @@
 #include "eval/evaluate.h"
 #include "nn/accumulator.h"
 #include "nn/forward.h"
+#include "platform/cpu.h"
 #include "search/position_setup.h"
 
 namespace {
@@ -43,6 +44,11 @@ BENCHMARK_CAPTURE(bm_forward_form, sse41, nn_evaluate_sse41);
 #endif
 #if defined(__AVX2__)
 BENCHMARK_CAPTURE(bm_forward_form, avx2, nn_evaluate_avx2);
+// Only meaningful where the processor has AVX-VNNI (elsewhere it would
+// stop at the first instruction), so it is registered only there.
+const bool avx_vnni_registered =
+    cpu_has_avx_vnni() &&
+    benchmark::RegisterBenchmark("bm_forward_form/avx_vnni", bm_forward_form, nn_evaluate_avx_vnni) != nullptr;
 #endif
 
 // The entry above the set-up position, computed again and again from it.

@@ -14,6 +14,7 @@
 #include "fuzz/fuzz_support.h"
 #include "nn/accumulator.h"
 #include "nn/forward.h"
+#include "platform/cpu.h"
 #include "nn/network.h"
 #include "runtime/settings.h"
 #include "search/position_setup.h"
@@ -37,6 +38,7 @@ void check_forms(const nn_accumulator* acc, int side) {
 #endif
 #if defined(__AVX2__)
   if (nn_evaluate_avx2(acc, side) != v) std::abort();
+  if (cpu_has_avx_vnni() && nn_evaluate_avx_vnni(acc, side) != v) std::abort();
 #endif
   if (nn_evaluate(acc, side) != v) std::abort();
 }

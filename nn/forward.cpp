@@ -1,5 +1,7 @@
 #include "nn/forward.h"
 
+#include "platform/cpu.h"
+
 #include <cstdint>
 
 #if defined(__SSE4_1__) || defined(__AVX2__)
@@ -102,8 +104,8 @@ int nn_evaluate_sse41(const nn_accumulator* acc, int side) {
 // rows share each load of the inputs. Every block of inputs is multiplied,
 // zero or not: testing blocks for zero costs more than the rare all-zero
 // block saves.
-int nn_evaluate_avx2(const nn_accumulator* acc, int side) {
-  alignas(32) uint8_t x[2 * nn_hidden];
+// Both halves clipped to 0..127 as bytes, the side to move first.
+static inline void clip_inputs_avx2(const nn_accumulator* acc, int side, uint8_t* x) {
   const __m256i zero = _mm256_setzero_si256();
   for (int half = 0; half < 2; ++half) {
     const unaligned_lane* in = half_of(acc, half == 0 ? side : 1 - side);
@@ -116,6 +118,17 @@ int nn_evaluate_avx2(const nn_accumulator* acc, int side) {
       _mm256_store_si256((__m256i*)(out + k), _mm256_permute4x64_epi64(p, 0xD8));
     }
   }
+}
+
+// The four row sums of t0..t3 added across their lanes.
+static inline __m128i row_sums4(__m256i t0, __m256i t1, __m256i t2, __m256i t3) {
+  const __m256i s = _mm256_hadd_epi32(_mm256_hadd_epi32(t0, t1), _mm256_hadd_epi32(t2, t3));
+  return _mm_add_epi32(_mm256_castsi256_si128(s), _mm256_extracti128_si256(s, 1));
+}
+
+int nn_evaluate_avx2(const nn_accumulator* acc, int side) {
+  alignas(32) uint8_t x[2 * nn_hidden];
+  clip_inputs_avx2(acc, side, x);
 
   const __m256i ones = _mm256_set1_epi16(1);
   int sums[nn_layer2];
@@ -136,16 +149,46 @@ int nn_evaluate_avx2(const nn_accumulator* acc, int side) {
       t3 = _mm256_add_epi32(
           t3, _mm256_madd_epi16(_mm256_maddubs_epi16(xv, _mm256_loadu_si256((const __m256i*)(w3 + k))), ones));
     }
-    // Horizontal sums of the four accumulators.
-    const __m256i s01 = _mm256_hadd_epi32(t0, t1), s23 = _mm256_hadd_epi32(t2, t3);
-    const __m256i s = _mm256_hadd_epi32(s01, s23);
-    const __m128i r = _mm_add_epi32(_mm256_castsi256_si128(s), _mm256_extracti128_si256(s, 1));
-    sums[i] = 64 * network_image.B1[i] + _mm_extract_epi32(r, 0);
-    sums[i + 1] = 64 * network_image.B1[i + 1] + _mm_extract_epi32(r, 1);
-    sums[i + 2] = 64 * network_image.B1[i + 2] + _mm_extract_epi32(r, 2);
-    sums[i + 3] = 64 * network_image.B1[i + 3] + _mm_extract_epi32(r, 3);
+    alignas(16) int lanes[4];
+    _mm_store_si128((__m128i*)lanes, row_sums4(t0, t1, t2, t3));
+    for (int r = 0; r < 4; ++r) sums[i + r] = 64 * network_image.B1[i + r] + lanes[r];
   }
   return output_layer(sums);
+}
+
+// The AVX2 form with the AVX-VNNI dot product: one vpdpbusd adds four
+// unsigned-by-signed byte products into each 32-bit lane without
+// saturating, which is what maddubs, madd and add give together here (they
+// never saturate either), in a third of the instructions. Eight rows share
+// each load of the inputs, so that eight independent sums hide the
+// instruction's latency.
+__attribute__((target("avxvnni"))) int nn_evaluate_avx_vnni(const nn_accumulator* acc, int side) {
+  alignas(32) uint8_t x[2 * nn_hidden];
+  clip_inputs_avx2(acc, side, x);
+
+  int sums[nn_layer2];
+  for (int i = 0; i < nn_layer2; i += 8) {
+    __m256i t[8];
+    for (int r = 0; r < 8; ++r) t[r] = _mm256_setzero_si256();
+    for (int k = 0; k < 2 * nn_hidden; k += 32) {
+      const __m256i xv = _mm256_load_si256((const __m256i*)(x + k));
+#pragma GCC unroll 8
+      for (int r = 0; r < 8; ++r)
+        t[r] = _mm256_dpbusd_avx_epi32(t[r], xv, _mm256_loadu_si256((const __m256i*)(network_image.W1[i + r] + k)));
+    }
+    alignas(16) int lanes[8];
+    _mm_store_si128((__m128i*)lanes, row_sums4(t[0], t[1], t[2], t[3]));
+    _mm_store_si128((__m128i*)(lanes + 4), row_sums4(t[4], t[5], t[6], t[7]));
+    for (int r = 0; r < 8; ++r) sums[i + r] = 64 * network_image.B1[i + r] + lanes[r];
+  }
+  return output_layer(sums);
+}
+
+int x86_avx_vnni = -1;
+
+int nn_evaluate_avx2_best(const nn_accumulator* acc, int side) {
+  if (x86_avx_vnni < 0) x86_avx_vnni = cpu_has_avx_vnni();
+  return x86_avx_vnni ? nn_evaluate_avx_vnni(acc, side) : nn_evaluate_avx2(acc, side);
 }
 #endif
 

@@ -12,6 +12,12 @@ int nn_evaluate_sse41(const nn_accumulator* acc, int side);
 #endif
 #if defined(__AVX2__)
 int nn_evaluate_avx2(const nn_accumulator* acc, int side);
+// Only on a processor with AVX-VNNI.
+int nn_evaluate_avx_vnni(const nn_accumulator* acc, int side);
+// The AVX-VNNI form when the processor has it (asked once, at the first
+// call, and kept in x86_avx_vnni: -1 until then), else the AVX2 form.
+extern int x86_avx_vnni;
+int nn_evaluate_avx2_best(const nn_accumulator* acc, int side);
 #endif
 #if defined(__aarch64__)
 int nn_evaluate_neon(const nn_accumulator* acc, int side);
@@ -40,7 +46,7 @@ inline int score_from_output(int o) {
 // The widest form the build targets.
 inline int nn_forward_pass(const nn_accumulator* acc, int side) {
 #if defined(__AVX2__)
-  return nn_evaluate_avx2(acc, side);
+  return nn_evaluate_avx2_best(acc, side);
 #elif defined(__SSE4_1__)
   return nn_evaluate_sse41(acc, side);
 #elif defined(__aarch64__)

@@ -1,4 +1,4 @@
-// The forward pass: the scalar, SSE4.1, AVX2 and aarch64 NEON forms against a reference
+// The forward pass: the scalar, SSE4.1, AVX2, AVX-VNNI and aarch64 NEON forms against a reference
 // written from the arithmetic, the clipping and truncation at the edges of
 // each layer, and the mirror symmetry of the network's scores.
 #include <gtest/gtest.h>
@@ -54,6 +54,8 @@ const form forms[] = {
 #endif
 #if defined(__AVX2__)
     {"avx2", nn_evaluate_avx2},
+    // Run only where the processor has AVX-VNNI.
+    {"avx_vnni", cpu_has_avx_vnni() ? nn_evaluate_avx_vnni : nullptr},
 #endif
 #if defined(__aarch64__)
     {"neon", nn_evaluate_neon},
