@@ -154,10 +154,20 @@ void undo_move() {
   else undo_move_hce();
 }
 
+// 1 when a move of a piece other than the king from `from` may leave the
+// king on `king` attacked although it was not before: only a piece on a
+// line (rank, file or diagonal) through the king can uncover a slider.
+static inline int may_uncover_king(int king, int from) {
+  const int df = (from & 7) - (king & 7), dr = (from >> 3) - (king >> 3);
+  return df == 0 || dr == 0 || df == dr || df == -dr;
+}
+
 // `key` is key_after_move(move), taken before the board changes: the key
-// rule lives in that one function.
+// rule lives in that one function. `in_check_before` is 0 when the caller
+// knows the side to move is not in check, which spares the attack test
+// after most moves; anything else tests every move.
 template <bool hce>
-static int apply_move_impl(packed_move move, uint64_t key) {
+static int apply_move_impl(packed_move move, uint64_t key, int in_check_before) {
   const int s = side_to_move, x = side_not_to_move;
   const int from = move_from(move), to = move_to(move), flags = move_flags(move);
   const int promotion = move_promotion_piece(move);
@@ -267,7 +277,9 @@ static int apply_move_impl(packed_move move, uint64_t key) {
   ++ply;
   ++game_ply;
 
-  if (is_square_attacked(king_square[s], x)) {
+  const bool test_king = in_check_before != 0 || mover == piece_king || (flags & move_en_passant) ||
+                         may_uncover_king(king_square[s], from);
+  if (test_king && is_square_attacked(king_square[s], x)) {
     push_accumulator();
     undo_move_impl<hce>();
     return 0;
@@ -325,14 +337,15 @@ uint64_t key_after_move(packed_move move) {
   return key;
 }
 
-int apply_move_with_key(packed_move move, uint64_t next_key) {
+int apply_move_with_key(packed_move move, uint64_t next_key, int in_check_before) {
   const bool hce = !use_nn;
-  const int made = hce ? apply_move_impl<true>(move, next_key) : apply_move_impl<false>(move, next_key);
+  const int made = hce ? apply_move_impl<true>(move, next_key, in_check_before)
+                       : apply_move_impl<false>(move, next_key, in_check_before);
   if constexpr (checked_build) check_position_invariants(made ? "make" : "refused make", hce);
   return made;
 }
 
-int apply_move(packed_move move) { return apply_move_with_key(move, key_after_move(move)); }
+int apply_move(packed_move move) { return apply_move_with_key(move, key_after_move(move), -1); }
 
 // First record a repetition scan may read: the last capture or pawn move,
 // and never a record from before the last set-up.

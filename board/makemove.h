@@ -11,8 +11,11 @@ int apply_move(packed_move move);
 // move (the key apply_move gives it), without making the move: the search
 // starts loading the table entries of the next position with it.
 uint64_t key_after_move(packed_move move);
-// apply_move for a caller that has key_after_move(move) already.
-int apply_move_with_key(packed_move move, uint64_t next_key);
+// apply_move for a caller that has key_after_move(move) already and knows
+// whether the side to move is in check (in_check_before 0 or 1; -1 when it
+// does not know). Knowing it is not in check spares the attack test after
+// the moves that cannot uncover the king; the answer is the same.
+int apply_move_with_key(packed_move move, uint64_t next_key, int in_check_before);
 void undo_move_hce();
 void undo_move_nn();
 void undo_move();

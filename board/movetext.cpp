@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "board/attack.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "runtime/settings.h"
@@ -55,8 +56,10 @@ uint64_t perft_nodes(int depth) {
   uint64_t total = 0;
   const int first = ply_move_start[ply], last = ply_move_start[ply + 1];
   const bool nn = use_nn != 0;
+  const int checked = in_check(side_to_move);
   for (int i = first; i < last; ++i) {
-    if (!apply_move(move_stack[i].move)) continue;
+    const packed_move m = move_stack[i].move;
+    if (!apply_move_with_key(m, key_after_move(m), checked)) continue;
     total += perft_nodes(depth - 1);
     if (nn) undo_move_nn();
     else undo_move_hce();

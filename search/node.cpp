@@ -346,7 +346,7 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
 
     const uint64_t next_key = key_after_move(m);
     prefetch_position_entries(next_key);
-    if (!apply_move_with_key(m, next_key)) {
+    if (!apply_move_with_key(m, next_key, checked)) {
       --node_count;
       continue;
     }

@@ -80,7 +80,7 @@ int quiescence_search(int alpha, int beta, int level) {
     }
     const uint64_t next_key = key_after_move(m);
     prefetch_position_entries(next_key);
-    if (!apply_move_with_key(m, next_key)) continue;
+    if (!apply_move_with_key(m, next_key, checked)) continue;
     ++node_count;
     const int v = -quiescence_search(-b, -a, level - 1);
     undo_move();
