@@ -45,4 +45,17 @@ int is_square_attacked(int square, int by_colour) {
   return 0;
 }
 
+int slider_attacks_through(int square, int by_colour, int through) {
+  const int df = (through & 7) - (square & 7), dr = (through >> 3) - (square >> 3);
+  const int d = (dr > 0) - (dr < 0), f = (df > 0) - (df < 0);
+  const int step = 10 * d + f;
+  const int line_piece = (d != 0 && f != 0) ? piece_bishop : piece_rook;
+  for (int n = square_to_mailbox[square] + step;; n += step) {
+    const int t = mailbox_to_square[n];
+    if (t < 0) return 0;
+    if (square_piece[t] == piece_empty) continue;
+    return square_colour[t] == by_colour && (square_piece[t] == line_piece || square_piece[t] == piece_queen);
+  }
+}
+
 int in_check(int side) { return is_square_attacked(king_square[side], side ^ 1); }

@@ -154,9 +154,7 @@ void undo_move() {
   else undo_move_hce();
 }
 
-// 1 when a move of a piece other than the king from `from` may leave the
-// king on `king` attacked although it was not before: only a piece on a
-// line (rank, file or diagonal) through the king can uncover a slider.
+// 1 when `from` lies on a rank, file or diagonal of `king`.
 static inline int may_uncover_king(int king, int from) {
   const int df = (from & 7) - (king & 7), dr = (from >> 3) - (king >> 3);
   return df == 0 || dr == 0 || df == dr || df == -dr;
@@ -277,9 +275,14 @@ static int apply_move_impl(packed_move move, uint64_t key, int in_check_before) 
   ++ply;
   ++game_ply;
 
-  const bool test_king = in_check_before != 0 || mover == piece_king || (flags & move_en_passant) ||
-                         may_uncover_king(king_square[s], from);
-  if (test_king && is_square_attacked(king_square[s], x)) {
+  // Not in check before, a move other than the king's or en passant can
+  // attack its own king only by uncovering a slider on the line from the
+  // king through the square it left.
+  const int king = king_square[s];
+  const bool own_king_attacked = (in_check_before != 0 || mover == piece_king || (flags & move_en_passant))
+                                     ? is_square_attacked(king, x)
+                                     : may_uncover_king(king, from) && slider_attacks_through(king, x, from);
+  if (own_king_attacked) {
     push_accumulator();
     undo_move_impl<hce>();
     return 0;
