@@ -98,12 +98,6 @@ int nn_evaluate_sse41(const nn_accumulator* acc, int side) {
 #endif
 
 #if defined(__AVX2__)
-// Unsigned inputs times signed weights added in pairs within 16 bits
-// (maddubs); a pair never exceeds 127 x 128 x 2 = 32,512, so nothing
-// saturates. The pairs are then widened to 32 bits by madd with ones. Four
-// rows share each load of the inputs. Every block of inputs is multiplied,
-// zero or not: testing blocks for zero costs more than the rare all-zero
-// block saves.
 // Both halves clipped to 0..127 as bytes, the side to move first.
 static inline void clip_inputs_avx2(const nn_accumulator* acc, int side, uint8_t* x) {
   const __m256i zero = _mm256_setzero_si256();
@@ -126,6 +120,12 @@ static inline __m128i row_sums4(__m256i t0, __m256i t1, __m256i t2, __m256i t3) 
   return _mm_add_epi32(_mm256_castsi256_si128(s), _mm256_extracti128_si256(s, 1));
 }
 
+// Unsigned inputs times signed weights added in pairs within 16 bits
+// (maddubs); a pair never exceeds 127 x 128 x 2 = 32,512, so nothing
+// saturates. The pairs are then widened to 32 bits by madd with ones. Four
+// rows share each load of the inputs. Every block of inputs is multiplied,
+// zero or not: testing blocks for zero costs more than the rare all-zero
+// block saves.
 int nn_evaluate_avx2(const nn_accumulator* acc, int side) {
   alignas(32) uint8_t x[2 * nn_hidden];
   clip_inputs_avx2(acc, side, x);
