@@ -121,25 +121,27 @@ TEST_F(UciMultiPv, NumberedLinesEveryIterationAndTheAnswerFromLineOne) {
   EXPECT_TRUE(currmove);
 }
 
-// A queen, a rook and a knight hang: the three captures are the three
-// lines, each with its own score (about a queen, a rook and a knight less
-// behind for white), not the bound of the line above it.
+// A queen, a rook and a knight hang, each to a pawn and none defended: the
+// three captures are the three lines, each with its own score (about a
+// queen, a rook and a knight less behind for white), not the bound of the
+// line above it. White keeps a bishop so that none of the three lines lies
+// where the network's scores of lost positions flatten out.
 TEST_F(UciMultiPv, EachLineHasItsOwnExactScore) {
   start(3);
-  const std::string fen = "7k/8/8/q2r3n/1P2P1P1/8/7P/7K w - - 0 1";
+  const std::string fen = "6k1/5ppp/r7/1P4n1/2q4P/1P6/5PP1/4B1K1 w - - 0 1";
   std::vector<std::string> seen;
   const std::string answer = go_on(fen, "go depth 6", &seen);
   const auto lines = multipv_lines(seen);
   expect_iterations(lines, 3, 6, fen);
   const pv_line* last = &lines[15];
-  EXPECT_EQ(last[0].moves[0], "b4a5");
-  EXPECT_EQ(last[1].moves[0], "e4d5");
-  EXPECT_EQ(last[2].moves[0], "g4h5");
+  EXPECT_EQ(last[0].moves[0], "b3c4");
+  EXPECT_EQ(last[1].moves[0], "b5a6");
+  EXPECT_EQ(last[2].moves[0], "h4g5");
   // A rook less than a queen and a knight less than a rook, at 60 cp to the
   // hundred internal units: about 285 and 105 cp apart.
   EXPECT_GT(last[0].score - last[1].score, 150) << last[0].score << " " << last[1].score;
   EXPECT_GT(last[1].score - last[2].score, 40) << last[1].score << " " << last[2].score;
-  EXPECT_EQ(split_words(answer)[1], "b4a5");
+  EXPECT_EQ(split_words(answer)[1], "b3c4");
 }
 
 struct fewer_case {
