@@ -15,6 +15,7 @@
 #include "eval/evaluate.h"
 #include "nn/accumulator.h"
 #include "nn/network.h"
+#include "tests/support/test_names.h"
 
 namespace {
 
@@ -459,10 +460,7 @@ TEST_P(NetworkConvertErrorTest, FailsWithItsMessageAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, NetworkConvertErrorTest, testing::ValuesIn(convert_error_cases()),
                          [](const testing::TestParamInfo<convert_error_case>& info) {
-                           std::string name = info.param.label;
-                           for (char& ch : name)
-                             if (!isalnum((unsigned char)ch)) ch = '_';
-                           return name;
+                           return test_case_name(info.param.label);
                          });
 
 // A save that fails at any step (create, write, close, rename) reports the

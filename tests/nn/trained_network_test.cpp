@@ -4,7 +4,6 @@
 // embeds the untrained placeholder.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -16,6 +15,7 @@
 #include "nn/forward.h"
 #include "nn/network.h"
 #include "tests/support/engine_setup.h"
+#include "tests/support/test_names.h"
 
 #ifndef VELMORA_NETWORK_TRAINED
 #define VELMORA_NETWORK_TRAINED 0
@@ -106,12 +106,7 @@ TEST_P(MaterialTableTest, AdvantageScoresFromBothSides) {
 // Each case is named after its description ("knight_up_white").
 INSTANTIATE_TEST_SUITE_P(Cases, MaterialTableTest, testing::ValuesIn(material_cases),
                          [](const testing::TestParamInfo<material_case>& info) {
-                           std::string name;
-                           for (const char* c = info.param.what; *c; ++c)
-                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                             else if (!name.empty() && name.back() != '_') name += '_';
-                           while (!name.empty() && name.back() == '_') name.pop_back();
-                           return name;
+                           return test_case_name(info.param.what);
                          });
 
 // The extra piece is worth more the heavier it is: queen > rook > knight >

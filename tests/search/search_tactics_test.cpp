@@ -39,7 +39,7 @@ const tactic mates[] = {
     // The self-play networks' search sees the queen sacrifice from depth 11.
     {"queen sacrifice then rook mate, mate in 2", "r1b2k1r/ppp1bppp/8/1B1Q4/5q2/2P5/PPP2PPP/R3R1K1 w - - 1 1", 12,
      "d5d8", 2, 0, 0},
-    // The fifth self-play network's search sees it from depth 11.
+    // Generation 5's search sees it from depth 11.
     {"queen sacrifice on h8, mate in 3", "r1b3kr/ppp1Bp1p/1b6/n2P4/2p3q1/2Q2N2/P4PPP/RN2R1K1 w - - 1 1", 11, "c3h8", 3,
      0, 0},
     {"knight takes f7, mate in 4", "r1bk3r/pppq1ppp/5n2/4N1N1/2Bp4/Bn6/P4PPP/4R1K1 w - - 1 15", 10, "e5f7", 4, 0, 0},
