@@ -36,17 +36,23 @@ static inline tt_bucket* current_bucket() {
   return &tt[index];
 }
 
-// Mate scores are kept relative to the node that stores them, so that the
-// same entry gives the right distance to mate at any ply it is found from.
+// Scores that count their distance from the root are kept relative to the
+// node that stores them, so that the same entry gives the right distance at
+// any ply it is found from. Mates are such scores, and so are bitbase wins
+// and losses (the bitbase value less the ply, 9,600 to 9,900 in magnitude):
+// left absolute, a win stored near the root and found deeper looks nearer
+// than it is, and a won ending is played round in circles.
+constexpr int ply_relative_threshold = 9000;
+
 static inline int score_to_table(int score) {
-  if (score >= mate_threshold) return score + ply;
-  if (score <= -mate_threshold) return score - ply;
+  if (score > ply_relative_threshold) return score + ply;
+  if (score < -ply_relative_threshold) return score - ply;
   return score;
 }
 
 static inline int score_from_table(int score) {
-  if (score >= mate_threshold) return score - ply;
-  if (score <= -mate_threshold) return score + ply;
+  if (score > ply_relative_threshold) return score - ply;
+  if (score < -ply_relative_threshold) return score + ply;
   return score;
 }
 

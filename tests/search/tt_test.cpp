@@ -288,7 +288,9 @@ TEST_F(TranspositionTable, ProbeSearchesOnlyTheGroupsOfItsDepth) {
   EXPECT_EQ(bound, bound_upper);
 }
 
-TEST_F(TranspositionTable, MateScoresAreStoredRelativeToThePly) {
+// Mates and bitbase wins (beyond 9,000) are distances from the root: stored
+// relative to the storing node and turned back at the probing node's ply.
+TEST_F(TranspositionTable, MateAndBitbaseScoresAreStoredRelativeToThePly) {
   struct Case {
     int score;
     int store_ply;
@@ -298,7 +300,8 @@ TEST_F(TranspositionTable, MateScoresAreStoredRelativeToThePly) {
   };
   const Case cases[] = {
       {9990, 4, 9994, 6, 9988}, {-9990, 4, -9994, 6, -9988}, {9901, 3, 9904, 3, 9901}, {-9901, 3, -9904, 3, -9901},
-      {9900, 4, 9900, 6, 9900}, {-9900, 4, -9900, 6, -9900}, {0, 7, 0, 2, 0},
+      {9850, 4, 9854, 6, 9848}, {-9850, 4, -9854, 6, -9848}, {9001, 2, 9003, 0, 9003}, {-9001, 2, -9003, 0, -9003},
+      {9000, 4, 9000, 6, 9000}, {-9000, 4, -9000, 6, -9000}, {0, 7, 0, 2, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.score);
