@@ -229,10 +229,12 @@ TEST_F(BitbaseGames, WinsAreConvertedWithinTheDistanceToMate) {
     const int mate_plies = 9900 - v;
     const game g = play_game(c.fen, c.depth, 2 * mate_plies + 20, true);
     EXPECT_TRUE(g.mated) << c.fen << " after " << g.moves.size() << " plies";
-    // Near the distance to mate (the search meets the bitbases only some
-    // plies below the root, where the ply and depth allow a probe, and may
-    // lose a few moves on the way), and always before the fifty-move rule.
-    EXPECT_LE((int)g.moves.size(), mate_plies + mate_plies / 4 + 8) << c.fen;
+    // Before the fifty-move rule, and not far beyond the distance to mate:
+    // the search meets the bitbases only some plies below the root (where
+    // the ply and depth allow a probe) and may lose moves on the way, but a
+    // win that drifts (as when the table misread the distances) does not
+    // end in time.
+    EXPECT_LE((int)g.moves.size(), mate_plies + mate_plies / 2) << c.fen;
     EXPECT_LT((int)g.moves.size(), 100) << c.fen;
     for (size_t i = 0; i < g.values.size(); ++i)
       EXPECT_NE(g.values[i], 0) << c.fen << ": the win slipped to a draw at ply " << i + 1;
