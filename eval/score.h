@@ -14,6 +14,10 @@ constexpr int mate_threshold = 9901;
 // mate scores, which a static score must never be taken for (a board of
 // promoted queens can add up to more).
 constexpr int max_static_score = 8999;
+// Scores beyond +-distance_score_threshold count their plies from the root
+// (mates, and bitbase wins and losses less the ply): the interfaces show
+// them as mates and the transposition table keeps them relative to the ply.
+constexpr int distance_score_threshold = 9000;
 // Scores from -non_mate_low_bound to non_mate_high_bound are far enough
 // from a mate for the pruning rules.
 constexpr int non_mate_low_bound = 9807;

@@ -13,14 +13,16 @@
 #include "search/ordering.h"
 
 void format_uci_score(char* out, size_t size, int score) {
-  if (score >= -9000 && score <= 9000) std::snprintf(out, size, "cp %d", score * 60 / 100);
+  if (score >= -distance_score_threshold && score <= distance_score_threshold)
+    std::snprintf(out, size, "cp %d", score * 60 / 100);
   else
     std::snprintf(out, size, "mate %d",
                   score > 0 ? (mate_score - score) / 2 + 1 : (mate_score - score) / 2 - mate_score);
 }
 
 int xboard_shown_score(int score, int pondering) {
-  const int shown = (score >= -9000 && score <= 9000) ? score * 60 / 100 : score;
+  const int shown =
+      (score >= -distance_score_threshold && score <= distance_score_threshold) ? score * 60 / 100 : score;
   return pondering ? -shown : shown;
 }
 

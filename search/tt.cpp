@@ -5,6 +5,7 @@
 
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
+#include "eval/score.h"
 #include "platform/platform.h"
 #include "runtime/output.h"
 #include "runtime/settings.h"
@@ -42,17 +43,16 @@ static inline tt_bucket* current_bucket() {
 // and losses (the bitbase value less the ply, 9,600 to 9,900 in magnitude):
 // left absolute, a win stored near the root and found deeper looks nearer
 // than it is, and a won ending is played round in circles.
-constexpr int ply_relative_threshold = 9000;
 
 static inline int score_to_table(int score) {
-  if (score > ply_relative_threshold) return score + ply;
-  if (score < -ply_relative_threshold) return score - ply;
+  if (score > distance_score_threshold) return score + ply;
+  if (score < -distance_score_threshold) return score - ply;
   return score;
 }
 
 static inline int score_from_table(int score) {
-  if (score > ply_relative_threshold) return score - ply;
-  if (score < -ply_relative_threshold) return score + ply;
+  if (score > distance_score_threshold) return score - ply;
+  if (score < -distance_score_threshold) return score + ply;
   return score;
 }
 
