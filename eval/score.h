@@ -18,6 +18,9 @@ constexpr int max_static_score = 8999;
 // (mates, and bitbase wins and losses less the ply): the interfaces show
 // them as mates and the transposition table keeps them relative to the ply.
 constexpr int distance_score_threshold = 9000;
+constexpr bool counts_plies_from_root(int score) {
+  return score > distance_score_threshold || score < -distance_score_threshold;
+}
 // Scores from -non_mate_low_bound to non_mate_high_bound are far enough
 // from a mate for the pruning rules.
 constexpr int non_mate_low_bound = 9807;

@@ -13,16 +13,14 @@
 #include "search/ordering.h"
 
 void format_uci_score(char* out, size_t size, int score) {
-  if (score >= -distance_score_threshold && score <= distance_score_threshold)
-    std::snprintf(out, size, "cp %d", score * 60 / 100);
+  if (!counts_plies_from_root(score)) std::snprintf(out, size, "cp %d", score * 60 / 100);
   else
     std::snprintf(out, size, "mate %d",
                   score > 0 ? (mate_score - score) / 2 + 1 : (mate_score - score) / 2 - mate_score);
 }
 
 int xboard_shown_score(int score, int pondering) {
-  const int shown =
-      (score >= -distance_score_threshold && score <= distance_score_threshold) ? score * 60 / 100 : score;
+  const int shown = counts_plies_from_root(score) ? score : score * 60 / 100;
   return pondering ? -shown : shown;
 }
 
