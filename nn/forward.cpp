@@ -3,6 +3,7 @@
 #include "platform/cpu.h"
 
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE4_1__) || defined(__AVX2__)
 #include <immintrin.h>
@@ -22,6 +23,15 @@ static inline int output_layer(const int* hidden_sum) {
   return score_from_output(o);
 }
 
+// The four clipped inputs of group g as one 32-bit value.
+static inline int32_t group_bytes(const uint8_t* x, int g) {
+  int32_t v;
+  std::memcpy(&v, x + 4 * g, 4);
+  return v;
+}
+
+// Most clipped inputs are 0 (about two thirds), so only the others are
+// multiplied: each adds its 32 products through the by-group weights.
 int nn_evaluate_scalar(const nn_accumulator* acc, int side) {
   uint8_t x[2 * nn_hidden];
   const unaligned_lane* own = half_of(acc, side);
@@ -31,36 +41,72 @@ int nn_evaluate_scalar(const nn_accumulator* acc, int side) {
     x[k] = (uint8_t)(a < 0 ? 0 : a > 127 ? 127 : a);
     x[nn_hidden + k] = (uint8_t)(b < 0 ? 0 : b > 127 ? 127 : b);
   }
-  // Four rows per pass over the inputs: each input is read once for four
-  // products, and the four sums stay in registers.
   int sums[nn_layer2];
-  for (int i = 0; i < nn_layer2; i += 4) {
-    const int8_t* w0 = network_image.W1[i];
-    const int8_t* w1 = network_image.W1[i + 1];
-    const int8_t* w2 = network_image.W1[i + 2];
-    const int8_t* w3 = network_image.W1[i + 3];
-    int s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-    for (int k = 0; k < 2 * nn_hidden; ++k) {
-      const int v = x[k];
-      s0 += v * w0[k];
-      s1 += v * w1[k];
-      s2 += v * w2[k];
-      s3 += v * w3[k];
-    }
-    sums[i] = 64 * network_image.B1[i] + s0;
-    sums[i + 1] = 64 * network_image.B1[i + 1] + s1;
-    sums[i + 2] = 64 * network_image.B1[i + 2] + s2;
-    sums[i + 3] = 64 * network_image.B1[i + 3] + s3;
+  for (int r = 0; r < nn_layer2; ++r) sums[r] = 64 * network_image.B1[r];
+  for (int k = 0; k < 2 * nn_hidden; ++k) {
+    const int v = x[k];
+    if (v == 0) continue;
+    const int8_t* w = &w1_by_group[k / 4][k % 4];
+    for (int r = 0; r < nn_layer2; ++r) sums[r] += v * w[4 * r];
   }
   return output_layer(sums);
 }
 
+#if defined(__SSE4_1__) || defined(__AVX2__)
+namespace {
+
+// For each 8-bit mask, the positions of its set bits in order.
+struct set_bit_positions {
+  uint16_t at[256][8];
+};
+constexpr set_bit_positions make_set_bit_positions() {
+  set_bit_positions t{};
+  for (int m = 0; m < 256; ++m) {
+    int n = 0;
+    for (int b = 0; b < 8; ++b)
+      if (m & (1 << b)) t.at[m][n++] = (uint16_t)b;
+  }
+  return t;
+}
+constexpr set_bit_positions set_bits = make_set_bit_positions();
+
+// Room for the indices of every group and the 8 that the last store of
+// nonzero_groups may write beyond them.
+constexpr int group_index_room = nn_input_groups + 8;
+
+}  // namespace
+#endif
+
 #if defined(__SSE4_1__)
-// The same scheme as the AVX2 form below at 128 bits: the inputs clipped
-// to 0..127 as bytes, unsigned inputs times signed weights added in pairs
-// within 16 bits (maddubs; a pair never exceeds 127 x 128 x 2 = 32,512, so
-// nothing saturates), the pairs widened to 32 bits by madd with ones. Four
-// rows share each load of the inputs, two blocks of 16 inputs per step.
+namespace {
+
+// The indices, in order, of the 4-byte groups of x (clipped inputs, 0..127)
+// that hold a non-zero byte; returns their number. A group is non-zero
+// exactly when its 32-bit lane is positive.
+inline int nonzero_groups_sse41(const uint8_t* x, uint16_t* index) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i base = zero;
+  const __m128i eight = _mm_set1_epi16(8);
+  int n = 0;
+  for (int k = 0; k < 2 * nn_hidden; k += 32) {
+    const __m128i lo = _mm_cmpgt_epi32(_mm_load_si128((const __m128i*)(x + k)), zero);
+    const __m128i hi = _mm_cmpgt_epi32(_mm_load_si128((const __m128i*)(x + k + 16)), zero);
+    const int mask = _mm_movemask_ps(_mm_castsi128_ps(lo)) | _mm_movemask_ps(_mm_castsi128_ps(hi)) << 4;
+    _mm_storeu_si128((__m128i*)(index + n), _mm_add_epi16(base, _mm_loadu_si128((const __m128i*)set_bits.at[mask])));
+    n += __builtin_popcount(mask);
+    base = _mm_add_epi16(base, eight);
+  }
+  return n;
+}
+
+}  // namespace
+
+// The inputs clipped to 0..127 as bytes; for each non-zero 4-byte group the
+// group repeated in every lane times its 128 bytes of weights (four per
+// row), unsigned by signed and added in pairs within 16 bits (maddubs; a
+// pair never exceeds 127 x 128 x 2 = 32,512, so nothing saturates), the
+// pairs widened to 32 bits by madd with ones. The 32 sums come out in row
+// order, four to a register.
 int nn_evaluate_sse41(const nn_accumulator* acc, int side) {
   alignas(16) uint8_t x[2 * nn_hidden];
   const __m128i zero = _mm_setzero_si128();
@@ -73,33 +119,34 @@ int nn_evaluate_sse41(const nn_accumulator* acc, int side) {
       _mm_store_si128((__m128i*)(out + k), _mm_max_epi8(_mm_packs_epi16(a, b), zero));
     }
   }
+  uint16_t index[group_index_room];
+  const int n = nonzero_groups_sse41(x, index);
   const __m128i ones = _mm_set1_epi16(1);
-  int sums[nn_layer2];
-  for (int i = 0; i < nn_layer2; i += 4) {
-    __m128i t[4] = {zero, zero, zero, zero};
-    for (int k = 0; k < 2 * nn_hidden; k += 32) {
-      const __m128i x_lo = _mm_load_si128((const __m128i*)(x + k));
-      const __m128i x_hi = _mm_load_si128((const __m128i*)(x + k + 16));
-      for (int r = 0; r < 4; ++r) {
-        const int8_t* w = network_image.W1[i + r] + k;
-        const __m128i lo = _mm_maddubs_epi16(x_lo, _mm_loadu_si128((const __m128i*)w));
-        const __m128i hi = _mm_maddubs_epi16(x_hi, _mm_loadu_si128((const __m128i*)(w + 16)));
-        t[r] = _mm_add_epi32(t[r], _mm_add_epi32(_mm_madd_epi16(lo, ones), _mm_madd_epi16(hi, ones)));
-      }
-    }
-    // Horizontal sums of the four rows in one go.
-    const __m128i s = _mm_hadd_epi32(_mm_hadd_epi32(t[0], t[1]), _mm_hadd_epi32(t[2], t[3]));
-    alignas(16) int lanes[4];
-    _mm_store_si128((__m128i*)lanes, s);
-    for (int r = 0; r < 4; ++r) sums[i + r] = 64 * network_image.B1[i + r] + lanes[r];
+  __m128i t[8];
+  for (int q = 0; q < 8; ++q) t[q] = zero;
+  for (int i = 0; i < n; ++i) {
+    const int g = index[i];
+    const __m128i xg = _mm_set1_epi32(group_bytes(x, g));
+    const __m128i* w = (const __m128i*)w1_by_group[g];
+#pragma GCC unroll 8
+    for (int q = 0; q < 8; ++q)
+      t[q] = _mm_add_epi32(t[q], _mm_madd_epi16(_mm_maddubs_epi16(xg, _mm_load_si128(w + q)), ones));
+  }
+  alignas(16) int sums[nn_layer2];
+  const __m128i bias_scale = _mm_set1_epi32(64);
+  for (int q = 0; q < 8; ++q) {
+    const __m128i bias = _mm_cvtepi8_epi32(_mm_cvtsi32_si128(*(const int32_t*)(network_image.B1 + 4 * q)));
+    _mm_store_si128((__m128i*)(sums + 4 * q), _mm_add_epi32(t[q], _mm_mullo_epi32(bias, bias_scale)));
   }
   return output_layer(sums);
 }
 #endif
 
 #if defined(__AVX2__)
+namespace {
+
 // Both halves clipped to 0..127 as bytes, the side to move first.
-static inline void clip_inputs_avx2(const nn_accumulator* acc, int side, uint8_t* x) {
+inline void clip_inputs_avx2(const nn_accumulator* acc, int side, uint8_t* x) {
   const __m256i zero = _mm256_setzero_si256();
   for (int half = 0; half < 2; ++half) {
     const unaligned_lane* in = half_of(acc, half == 0 ? side : 1 - side);
@@ -114,74 +161,94 @@ static inline void clip_inputs_avx2(const nn_accumulator* acc, int side, uint8_t
   }
 }
 
-// The four row sums of t0..t3 added across their lanes.
-static inline __m128i row_sums4(__m256i t0, __m256i t1, __m256i t2, __m256i t3) {
-  const __m256i s = _mm256_hadd_epi32(_mm256_hadd_epi32(t0, t1), _mm256_hadd_epi32(t2, t3));
-  return _mm_add_epi32(_mm256_castsi256_si128(s), _mm256_extracti128_si256(s, 1));
+// As nonzero_groups_sse41, 32 inputs per step.
+inline int nonzero_groups_avx2(const uint8_t* x, uint16_t* index) {
+  const __m256i zero = _mm256_setzero_si256();
+  __m128i base = _mm_setzero_si128();
+  const __m128i eight = _mm_set1_epi16(8);
+  int n = 0;
+  for (int k = 0; k < 2 * nn_hidden; k += 32) {
+    const __m256i v = _mm256_load_si256((const __m256i*)(x + k));
+    const int mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v, zero)));
+    _mm_storeu_si128((__m128i*)(index + n), _mm_add_epi16(base, _mm_loadu_si128((const __m128i*)set_bits.at[mask])));
+    n += __builtin_popcount(mask);
+    base = _mm_add_epi16(base, eight);
+  }
+  return n;
 }
 
-// Unsigned inputs times signed weights added in pairs within 16 bits
-// (maddubs); a pair never exceeds 127 x 128 x 2 = 32,512, so nothing
-// saturates. The pairs are then widened to 32 bits by madd with ones. Four
-// rows share each load of the inputs. Every block of inputs is multiplied,
-// zero or not: testing blocks for zero costs more than the rare all-zero
-// block saves.
+// The 32 row sums, in row order in t[0..3], plus 64 times the biases.
+inline int* finish_sums_avx2(const __m256i* t, int* sums) {
+  const __m256i bias_scale = _mm256_set1_epi32(64);
+  for (int q = 0; q < 4; ++q) {
+    const __m256i bias = _mm256_cvtepi8_epi32(_mm_loadl_epi64((const __m128i*)(network_image.B1 + 8 * q)));
+    _mm256_storeu_si256((__m256i*)(sums + 8 * q), _mm256_add_epi32(t[q], _mm256_mullo_epi32(bias, bias_scale)));
+  }
+  return sums;
+}
+
+// One group's products for all 32 rows added into t[0..3]: maddubs, then
+// madd with ones, then add (see nn_evaluate_sse41 for why nothing
+// saturates).
+inline void add_group_avx2(__m256i* t, __m256i xg, const int8_t* weights, __m256i ones) {
+  const __m256i* w = (const __m256i*)weights;
+  for (int q = 0; q < 4; ++q)
+    t[q] = _mm256_add_epi32(t[q], _mm256_madd_epi16(_mm256_maddubs_epi16(xg, _mm256_load_si256(w + q)), ones));
+}
+
+}  // namespace
+
+// The sparse scheme of nn_evaluate_sse41 at 256 bits. Two groups are taken
+// per step into two sets of sums, so that the additions of one do not wait
+// for the other's.
 int nn_evaluate_avx2(const nn_accumulator* acc, int side) {
   alignas(32) uint8_t x[2 * nn_hidden];
   clip_inputs_avx2(acc, side, x);
-
+  uint16_t index[group_index_room];
+  const int n = nonzero_groups_avx2(x, index);
   const __m256i ones = _mm256_set1_epi16(1);
-  int sums[nn_layer2];
-  for (int i = 0; i < nn_layer2; i += 4) {
-    __m256i t0 = _mm256_setzero_si256(), t1 = t0, t2 = t0, t3 = t0;
-    const int8_t* w0 = network_image.W1[i];
-    const int8_t* w1 = network_image.W1[i + 1];
-    const int8_t* w2 = network_image.W1[i + 2];
-    const int8_t* w3 = network_image.W1[i + 3];
-    for (int k = 0; k < 2 * nn_hidden; k += 32) {
-      const __m256i xv = _mm256_load_si256((const __m256i*)(x + k));
-      t0 = _mm256_add_epi32(
-          t0, _mm256_madd_epi16(_mm256_maddubs_epi16(xv, _mm256_loadu_si256((const __m256i*)(w0 + k))), ones));
-      t1 = _mm256_add_epi32(
-          t1, _mm256_madd_epi16(_mm256_maddubs_epi16(xv, _mm256_loadu_si256((const __m256i*)(w1 + k))), ones));
-      t2 = _mm256_add_epi32(
-          t2, _mm256_madd_epi16(_mm256_maddubs_epi16(xv, _mm256_loadu_si256((const __m256i*)(w2 + k))), ones));
-      t3 = _mm256_add_epi32(
-          t3, _mm256_madd_epi16(_mm256_maddubs_epi16(xv, _mm256_loadu_si256((const __m256i*)(w3 + k))), ones));
-    }
-    alignas(16) int lanes[4];
-    _mm_store_si128((__m128i*)lanes, row_sums4(t0, t1, t2, t3));
-    for (int r = 0; r < 4; ++r) sums[i + r] = 64 * network_image.B1[i + r] + lanes[r];
+  __m256i a[4], b[4];
+  for (int q = 0; q < 4; ++q) a[q] = b[q] = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + 1 < n; i += 2) {
+    add_group_avx2(a, _mm256_set1_epi32(group_bytes(x, index[i])), w1_by_group[index[i]], ones);
+    add_group_avx2(b, _mm256_set1_epi32(group_bytes(x, index[i + 1])), w1_by_group[index[i + 1]], ones);
   }
-  return output_layer(sums);
+  if (i < n) add_group_avx2(a, _mm256_set1_epi32(group_bytes(x, index[i])), w1_by_group[index[i]], ones);
+  for (int q = 0; q < 4; ++q) a[q] = _mm256_add_epi32(a[q], b[q]);
+  int sums[nn_layer2];
+  return output_layer(finish_sums_avx2(a, sums));
 }
+
+namespace {
+
+__attribute__((target("avxvnni"))) inline void add_group_vnni(__m256i* t, __m256i xg, const int8_t* weights) {
+  const __m256i* w = (const __m256i*)weights;
+  for (int q = 0; q < 4; ++q) t[q] = _mm256_dpbusd_avx_epi32(t[q], xg, _mm256_load_si256(w + q));
+}
+
+}  // namespace
 
 // The AVX2 form with the AVX-VNNI dot product: one vpdpbusd adds four
 // unsigned-by-signed byte products into each 32-bit lane without
 // saturating, which is what maddubs, madd and add give together here (they
-// never saturate either), in a third of the instructions. Eight rows share
-// each load of the inputs, so that eight independent sums hide the
-// instruction's latency.
+// never saturate either), in a third of the instructions.
 __attribute__((target("avxvnni"))) int nn_evaluate_avx_vnni(const nn_accumulator* acc, int side) {
   alignas(32) uint8_t x[2 * nn_hidden];
   clip_inputs_avx2(acc, side, x);
-
-  int sums[nn_layer2];
-  for (int i = 0; i < nn_layer2; i += 8) {
-    __m256i t[8];
-    for (int r = 0; r < 8; ++r) t[r] = _mm256_setzero_si256();
-    for (int k = 0; k < 2 * nn_hidden; k += 32) {
-      const __m256i xv = _mm256_load_si256((const __m256i*)(x + k));
-#pragma GCC unroll 8
-      for (int r = 0; r < 8; ++r)
-        t[r] = _mm256_dpbusd_avx_epi32(t[r], xv, _mm256_loadu_si256((const __m256i*)(network_image.W1[i + r] + k)));
-    }
-    alignas(16) int lanes[8];
-    _mm_store_si128((__m128i*)lanes, row_sums4(t[0], t[1], t[2], t[3]));
-    _mm_store_si128((__m128i*)(lanes + 4), row_sums4(t[4], t[5], t[6], t[7]));
-    for (int r = 0; r < 8; ++r) sums[i + r] = 64 * network_image.B1[i + r] + lanes[r];
+  uint16_t index[group_index_room];
+  const int n = nonzero_groups_avx2(x, index);
+  __m256i a[4], b[4];
+  for (int q = 0; q < 4; ++q) a[q] = b[q] = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + 1 < n; i += 2) {
+    add_group_vnni(a, _mm256_set1_epi32(group_bytes(x, index[i])), w1_by_group[index[i]]);
+    add_group_vnni(b, _mm256_set1_epi32(group_bytes(x, index[i + 1])), w1_by_group[index[i + 1]]);
   }
-  return output_layer(sums);
+  if (i < n) add_group_vnni(a, _mm256_set1_epi32(group_bytes(x, index[i])), w1_by_group[index[i]]);
+  for (int q = 0; q < 4; ++q) a[q] = _mm256_add_epi32(a[q], b[q]);
+  int sums[nn_layer2];
+  return output_layer(finish_sums_avx2(a, sums));
 }
 
 int x86_avx_vnni = -1;

@@ -1,4 +1,5 @@
-// The network image in use, the compiled-in image, the two loaders, the
+// The network image in use (with the by-group copy of its second layer
+// that the forward pass reads), the compiled-in image, the two loaders, the
 // start-up load, the "Use NNUE" switch and the converter from the text form
 // "network.txt" to the binary file "velmora.nn".
 #include "nn/network.h"
@@ -22,6 +23,14 @@ alignas(64) nn_image network_image;
 const nn_image& builtin_network_image = *reinterpret_cast<const nn_image*>(builtin_network_image_data);
 int network_not_ready = 1;
 
+alignas(64) int8_t w1_by_group[nn_input_groups][4 * nn_layer2];
+
+void prepare_forward_weights() {
+  for (int g = 0; g < nn_input_groups; ++g)
+    for (int r = 0; r < nn_layer2; ++r)
+      for (int j = 0; j < 4; ++j) w1_by_group[g][4 * r + j] = network_image.W1[r][4 * g + j];
+}
+
 // The two text fields may fill all 256 bytes without a terminator, so they
 // are always printed with a bound.
 int nn_load(const char* path) {
@@ -32,6 +41,7 @@ int nn_load(const char* path) {
   size_t got = fread(&network_image, 1, nn_image_size, file);
   fclose(file);
   if (got != nn_image_size) return -1;  // the part read stays in the image
+  prepare_forward_weights();
   print_direct("info debug NN infos : %.256s by %.256s\n", network_image.name, network_image.author);
   return 0;
 }
@@ -40,6 +50,7 @@ int nn_load_from_memory(const void* data, size_t size) {
   memset(&network_image, 0, sizeof(network_image));
   if (data == nullptr || size < nn_image_size) return -1;
   memcpy(&network_image, data, nn_image_size);
+  prepare_forward_weights();
   print_direct("info debug NN memory load: %.256s by %.256s\n", network_image.name, network_image.author);
   return 0;
 }

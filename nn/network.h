@@ -27,6 +27,16 @@ extern nn_image network_image;
 extern const nn_image& builtin_network_image;
 extern int network_not_ready;
 
+// The second layer's weights by groups of four inputs: for each group the
+// four weights of row 0, then of row 1, ... of row 31 (128 bytes), so that
+// one group's products for all 32 rows come from adjacent bytes. Every
+// form but the plain NEON one reads them; prepare_forward_weights makes
+// them from network_image, and the loaders call it, so whatever else
+// writes the image must call it too.
+constexpr int nn_input_groups = 2 * nn_hidden / 4;
+extern int8_t w1_by_group[nn_input_groups][4 * nn_layer2];
+void prepare_forward_weights();
+
 extern "C" {
 int nn_load(const char* path);
 int nn_load_from_memory(const void* data, size_t size);

@@ -31,7 +31,7 @@ class EvaluateTest : public testing::Test {
  protected:
   void SetUp() override {
     init_engine_for_tests();
-    memcpy(&network_image, &builtin_network_image, nn_image_size);
+    restore_builtin_network();
     network_not_ready = 0;
     set_evaluation_mode(1);
     reset_lazy_statistics();

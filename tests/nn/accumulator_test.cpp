@@ -119,7 +119,7 @@ class AccumulatorTest : public testing::Test {
     allocate_accumulator_stack();
   }
   void TearDown() override {
-    memcpy(&network_image, &builtin_network_image, nn_image_size);
+    restore_builtin_network();
     allocate_accumulator_stack();
   }
 };

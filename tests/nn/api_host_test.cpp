@@ -124,7 +124,7 @@ class NetworkLibraryHost : public ::testing::Test {
                 lib.evaluate);
     // The library holds its own image; both sides use the compiled-in one.
     ASSERT_EQ(lib.load_from_memory(&builtin_network_image, nn_image_size), 0);
-    memcpy(&network_image, &builtin_network_image, nn_image_size);
+    restore_builtin_network();
     network_not_ready = 0;
     use_nn = 1;
   }

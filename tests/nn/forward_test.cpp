@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -77,10 +78,13 @@ class ForwardPassTest : public testing::Test {
  protected:
   static void SetUpTestSuite() { init_engine_for_tests(); }
   void SetUp() override { memset(&network_image, 0, nn_image_size); }
-  void TearDown() override { memcpy(&network_image, &builtin_network_image, nn_image_size); }
+  void TearDown() override { restore_builtin_network(); }
 
   // Every form's answer; they must agree with each other and the reference.
+  // The tests shape the image directly, so the by-group weights are made
+  // from it first, as the loaders do.
   static int evaluate_all_forms(const nn_accumulator& acc, int side, const std::string& what) {
+    prepare_forward_weights();
     const int expected = reference_forward(acc, side);
     for (const form& f : forms) {
       if (f.evaluate) {
@@ -277,6 +281,7 @@ TEST_F(ForwardPassTest, OutputIsTruncatedThenScaled) {
 TEST_F(ForwardPassTest, UnalignedAccumulatorGivesTheSameScore) {
   uint64_t state = 4242;
   fill_image(0, state);
+  prepare_forward_weights();
   nn_accumulator acc;
   fill_accumulator(acc, 4, state);
   const int expected = reference_forward(acc, 0);
@@ -290,6 +295,42 @@ TEST_F(ForwardPassTest, UnalignedAccumulatorGivesTheSameScore) {
       }
     }
   }
+}
+
+// The forms read their own by-group copy of the second layer, so each
+// loader must make it again: an image loaded after another is scored with
+// its own weights, from memory and from a file alike.
+TEST_F(ForwardPassTest, LoadedImageReplacesTheWeightsEveryFormReads) {
+  uint64_t state = 0x5EED;
+  nn_accumulator acc;
+  fill_accumulator(acc, 4, state);
+  const std::string path = testing::TempDir() + "forward_test_image.nn";
+  for (int image_kind : {0, 3}) {
+    fill_image(image_kind, state);
+    std::vector<unsigned char> bytes(nn_image_size);
+    memcpy(bytes.data(), &network_image, nn_image_size);
+    memset(&network_image, 0, nn_image_size);
+    prepare_forward_weights();  // the copy of an all-zero image, now stale
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    fclose(file);
+    for (int from_file = 0; from_file < 2; ++from_file) {
+      testing::internal::CaptureStdout();
+      ASSERT_EQ(from_file ? nn_load(path.c_str()) : nn_load_from_memory(bytes.data(), bytes.size()), 0);
+      testing::internal::GetCapturedStdout();
+      const int expected = reference_forward(acc, 1);
+      for (const form& f : forms) {
+        if (f.evaluate) {
+          EXPECT_EQ(f.evaluate(&acc, 1), expected) << f.name << (from_file ? " file" : " memory");
+        }
+      }
+      // Cleared for the other loader, so that its own load must fill it.
+      memset(&network_image, 0, nn_image_size);
+      prepare_forward_weights();
+    }
+  }
+  remove(path.c_str());
 }
 
 // ---------------------------------------------------------------------------
@@ -340,7 +381,7 @@ TEST(MirroredPositions, MirrorFenIsItsOwnInverse) {
 // with the two halves exchanged, so the network gives both the same score.
 TEST(MirroredPositions, NetworkScoresAgree) {
   init_engine_for_tests();
-  memcpy(&network_image, &builtin_network_image, nn_image_size);
+  restore_builtin_network();
   // UCI set-ups leave the hash tables alone, which keeps the many set-ups
   // below cheap.
   struct protocol_guard {

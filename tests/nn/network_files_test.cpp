@@ -15,6 +15,7 @@
 #include "eval/evaluate.h"
 #include "nn/accumulator.h"
 #include "nn/network.h"
+#include "tests/support/engine_setup.h"
 #include "tests/support/test_names.h"
 
 namespace {
@@ -39,7 +40,7 @@ class NetworkFilesTest : public testing::Test {
     EXPECT_EQ(chdir(previous_directory_.c_str()), 0);
     std::error_code ignored;
     fs::remove_all(directory_, ignored);
-    memcpy(&network_image, &builtin_network_image, nn_image_size);
+    restore_builtin_network();
     network_not_ready = 0;
     use_nn = 1;
   }

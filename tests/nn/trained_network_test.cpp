@@ -28,7 +28,7 @@ class TrainedNetworkTest : public testing::Test {
   void SetUp() override {
     if (!VELMORA_NETWORK_TRAINED) GTEST_SKIP() << "the build embeds the untrained placeholder";
     init_engine_for_tests();
-    std::memcpy(&network_image, &builtin_network_image, nn_image_size);
+    restore_builtin_network();
   }
   // Network score of a FEN for its side to move, through the engine's own
   // accumulator of the set-up position.

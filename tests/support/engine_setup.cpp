@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "board/fen.h"
 #include "tests/support/engine_tables.h"
 #include "board/keys.h"
@@ -18,6 +20,11 @@ void init_engine_for_tests() {
   done = true;
   prepare_engine();
   set_up_position(start_position_fen);
+}
+
+void restore_builtin_network() {
+  std::memcpy(&network_image, &builtin_network_image, nn_image_size);
+  prepare_forward_weights();
 }
 
 void setup_fen(const char* fen) {

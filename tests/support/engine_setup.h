@@ -5,6 +5,9 @@
 // Keys, piece-square tables, compiled-in network, accumulator stack and
 // 16 MB hash tables; protocol_mode is left at 0 (console).
 void init_engine_for_tests();
+// Puts the compiled-in image back in use after a test shaped or loaded
+// another, with the forward pass's by-group weights made from it again.
+void restore_builtin_network();
 // Sets up a FEN and fails the current test when it is rejected.
 void setup_fen(const char* fen);
 
