@@ -49,6 +49,9 @@ BENCHMARK_CAPTURE(bm_forward_form, avx2, nn_evaluate_avx2);
 const bool avx_vnni_registered =
     cpu_has_avx_vnni() &&
     benchmark::RegisterBenchmark("bm_forward_form/avx_vnni", bm_forward_form, nn_evaluate_avx_vnni) != nullptr;
+const bool avx512_vnni_registered =
+    cpu_has_avx512_vnni() &&
+    benchmark::RegisterBenchmark("bm_forward_form/avx512_vnni", bm_forward_form, nn_evaluate_avx512_vnni) != nullptr;
 #endif
 
 // The entry above the set-up position, computed again and again from it.

@@ -39,6 +39,7 @@ void check_forms(const nn_accumulator* acc, int side) {
 #if defined(__AVX2__)
   if (nn_evaluate_avx2(acc, side) != v) std::abort();
   if (cpu_has_avx_vnni() && nn_evaluate_avx_vnni(acc, side) != v) std::abort();
+  if (cpu_has_avx512_vnni() && nn_evaluate_avx512_vnni(acc, side) != v) std::abort();
 #endif
   if (nn_evaluate(acc, side) != v) std::abort();
 }

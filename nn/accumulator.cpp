@@ -5,6 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
+#include "platform/cpu.h"
 #include "platform/memory.h"
 #include "runtime/output.h"
 
@@ -110,6 +115,47 @@ void apply_recorded_change(int index) {
   st.computed = 1;
 }
 
+#if defined(__AVX2__)
+// apply_recorded_change with 512-bit lanes, for processors with AVX-512 BW
+// (twice the lanes per instruction of the loops above, which GCC makes
+// 256 bits wide in the AVX2 build). The same 16-bit wrapping sums.
+__attribute__((target("avx512f,avx512bw"))) void apply_recorded_change_512(int index) {
+  accumulator_entry_state& st = accumulator_state[index];
+  nn_accumulator* acc = accumulator_stack + index;
+  const nn_accumulator* previous = acc - 1;
+  for (int view = 0; view < 2; ++view) {
+    const int* r = st.removed[view];
+    const int* a = st.added[view];
+    const int16_t* s0 = st.removed_count > 0 ? w0_row(r[0]) : zero_row;
+    const int16_t* s1 = st.removed_count > 1 ? w0_row(r[1]) : zero_row;
+    const int16_t* a0 = st.added_count > 0 ? w0_row(a[0]) : zero_row;
+    const int16_t* a1 = st.added_count > 1 ? w0_row(a[1]) : zero_row;
+    int16_t* dst = acc->v[view];
+    const int16_t* src = previous->v[view];
+    if (st.removed_count == 1 && st.added_count == 1) {
+      for (int i = 0; i < nn_hidden; i += 32) {
+        const __m512i v = _mm512_sub_epi16(_mm512_load_si512(src + i), _mm512_load_si512(s0 + i));
+        _mm512_store_si512(dst + i, _mm512_add_epi16(v, _mm512_load_si512(a0 + i)));
+      }
+    } else if (st.removed_count == 2 && st.added_count == 1) {
+      for (int i = 0; i < nn_hidden; i += 32) {
+        __m512i v = _mm512_sub_epi16(_mm512_load_si512(src + i), _mm512_load_si512(s0 + i));
+        v = _mm512_sub_epi16(v, _mm512_load_si512(s1 + i));
+        _mm512_store_si512(dst + i, _mm512_add_epi16(v, _mm512_load_si512(a0 + i)));
+      }
+    } else {
+      for (int i = 0; i < nn_hidden; i += 32) {
+        __m512i v = _mm512_sub_epi16(_mm512_load_si512(src + i), _mm512_load_si512(s0 + i));
+        v = _mm512_sub_epi16(v, _mm512_load_si512(s1 + i));
+        v = _mm512_add_epi16(v, _mm512_load_si512(a0 + i));
+        _mm512_store_si512(dst + i, _mm512_add_epi16(v, _mm512_load_si512(a1 + i)));
+      }
+    }
+  }
+  st.computed = 1;
+}
+#endif
+
 // Records the rows of the pieces a move removes and adds on the current
 // entry. The caller has checked the counts (at most two each).
 void record_change(const piece_on_square* removed, int removed_count, const piece_on_square* added, int added_count) {
@@ -140,11 +186,20 @@ int move_as_pieces(const piece_on_square* moved, const piece_on_square* target, 
 
 }  // namespace
 
+int accumulator_wide_lanes = -1;
+
 void compute_accumulator_entry(nn_accumulator* entry) {
   if (entry == nullptr) return;
   int index = accumulator_entry_index(entry);
   int first = index;
   while (first > 0 && !accumulator_state[first].computed) --first;
+#if defined(__AVX2__)
+  if (accumulator_wide_lanes < 0) accumulator_wide_lanes = cpu_has_avx512_vnni();
+  if (accumulator_wide_lanes) {
+    for (int i = first + 1; i <= index; ++i) apply_recorded_change_512(i);
+    return;
+  }
+#endif
   for (int i = first + 1; i <= index; ++i) apply_recorded_change(i);
 }
 

@@ -82,6 +82,10 @@ int note_accumulator_pieces(const piece_on_square* removed, int removed_count, c
 // Brings an entry up to date from the nearest computed entry below it,
 // computing every entry on the way.
 void compute_accumulator_entry(nn_accumulator* entry);
+// In the AVX2 build, 1 when entries are computed with 512-bit lanes (on a
+// processor with AVX-512, asked at the first computation), 0 when with the
+// build's own; -1 until asked.
+extern int accumulator_wide_lanes;
 // The current entry, up to date (nullptr when there is no stack).
 inline nn_accumulator* up_to_date_accumulator() {
   nn_accumulator* acc = current_accumulator;

@@ -251,11 +251,46 @@ __attribute__((target("avxvnni"))) int nn_evaluate_avx_vnni(const nn_accumulator
   return output_layer(finish_sums_avx2(a, sums));
 }
 
-int x86_avx_vnni = -1;
+// The same at 512 bits with AVX-512 VNNI: a group's 128 bytes of weights
+// are two registers, so each group takes two dot products.
+__attribute__((target("avx512f,avx512bw,avx512vnni"))) int nn_evaluate_avx512_vnni(const nn_accumulator* acc,
+                                                                                   int side) {
+  alignas(32) uint8_t x[2 * nn_hidden];
+  clip_inputs_avx2(acc, side, x);
+  uint16_t index[group_index_room];
+  const int n = nonzero_groups_avx2(x, index);
+  __m512i a0 = _mm512_setzero_si512(), a1 = a0, b0 = a0, b1 = a0;
+  int i = 0;
+  for (; i + 1 < n; i += 2) {
+    const __m512i xg = _mm512_set1_epi32(group_bytes(x, index[i]));
+    const __m512i xh = _mm512_set1_epi32(group_bytes(x, index[i + 1]));
+    const __m512i* wg = (const __m512i*)w1_by_group[index[i]];
+    const __m512i* wh = (const __m512i*)w1_by_group[index[i + 1]];
+    a0 = _mm512_dpbusd_epi32(a0, xg, _mm512_load_si512(wg));
+    a1 = _mm512_dpbusd_epi32(a1, xg, _mm512_load_si512(wg + 1));
+    b0 = _mm512_dpbusd_epi32(b0, xh, _mm512_load_si512(wh));
+    b1 = _mm512_dpbusd_epi32(b1, xh, _mm512_load_si512(wh + 1));
+  }
+  if (i < n) {
+    const __m512i xg = _mm512_set1_epi32(group_bytes(x, index[i]));
+    const __m512i* wg = (const __m512i*)w1_by_group[index[i]];
+    a0 = _mm512_dpbusd_epi32(a0, xg, _mm512_load_si512(wg));
+    a1 = _mm512_dpbusd_epi32(a1, xg, _mm512_load_si512(wg + 1));
+  }
+  // Rows 0..15 in a0 + b0, 16..31 in a1 + b1.
+  alignas(64) int sums[nn_layer2];
+  _mm512_store_si512(sums, _mm512_add_epi32(a0, b0));
+  _mm512_store_si512(sums + 16, _mm512_add_epi32(a1, b1));
+  for (int r = 0; r < nn_layer2; ++r) sums[r] += 64 * network_image.B1[r];
+  return output_layer(sums);
+}
+
+int x86_dot_product = -1;
 
 int nn_evaluate_avx2_best(const nn_accumulator* acc, int side) {
-  if (x86_avx_vnni < 0) x86_avx_vnni = cpu_has_avx_vnni();
-  return x86_avx_vnni ? nn_evaluate_avx_vnni(acc, side) : nn_evaluate_avx2(acc, side);
+  if (x86_dot_product < 0) x86_dot_product = cpu_has_avx512_vnni() ? 2 : cpu_has_avx_vnni();
+  if (x86_dot_product == 2) return nn_evaluate_avx512_vnni(acc, side);
+  return x86_dot_product ? nn_evaluate_avx_vnni(acc, side) : nn_evaluate_avx2(acc, side);
 }
 #endif
 

@@ -14,9 +14,12 @@ int nn_evaluate_sse41(const nn_accumulator* acc, int side);
 int nn_evaluate_avx2(const nn_accumulator* acc, int side);
 // Only on a processor with AVX-VNNI.
 int nn_evaluate_avx_vnni(const nn_accumulator* acc, int side);
-// The AVX-VNNI form when the processor has it (asked once, at the first
-// call, and kept in x86_avx_vnni: -1 until then), else the AVX2 form.
-extern int x86_avx_vnni;
+// Only on a processor with AVX-512 F, BW and VNNI.
+int nn_evaluate_avx512_vnni(const nn_accumulator* acc, int side);
+// The widest dot-product form the processor has: the AVX-512 VNNI form,
+// else the AVX-VNNI form, else the AVX2 form (asked once, at the first
+// call, and kept in x86_dot_product as 2, 1 or 0: -1 until then).
+extern int x86_dot_product;
 int nn_evaluate_avx2_best(const nn_accumulator* acc, int side);
 #endif
 #if defined(__aarch64__)

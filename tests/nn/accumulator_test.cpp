@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "board/board.h"
@@ -11,6 +12,7 @@
 #include "board/movegen.h"
 #include "runtime/settings.h"
 #include "nn/accumulator.h"
+#include "platform/cpu.h"
 #include "nn/network.h"
 #include "tests/support/engine_setup.h"
 
@@ -121,8 +123,18 @@ class AccumulatorTest : public testing::Test {
   void TearDown() override {
     restore_builtin_network();
     allocate_accumulator_stack();
+    accumulator_wide_lanes = -1;
   }
 };
+
+// The lane widths the entries can be computed with here: the build's own
+// and, in the AVX2 build on a processor with AVX-512, 512 bits.
+std::vector<int> lane_widths() {
+#if defined(__AVX2__)
+  if (cpu_has_avx512_vnni()) return {0, 1};
+#endif
+  return {0};
+}
 
 TEST_F(AccumulatorTest, RefreshSumsTheRowsOfEveryPiece) {
   const char* placements[] = {
@@ -206,20 +218,23 @@ TEST_F(AccumulatorTest, LanesWrapAroundSixteenBits) {
   network_image.B0[1] = -32768;
   network_image.W0[pawn_e2][1] = -1;
 
-  reset_accumulator_stack();
-  refresh_accumulator();
-  EXPECT_EQ(current_accumulator->v[0][0], -32768);
-  EXPECT_EQ(current_accumulator->v[0][1], 32767);
+  for (int wide : lane_widths()) {
+    accumulator_wide_lanes = wide;
+    reset_accumulator_stack();
+    refresh_accumulator();
+    EXPECT_EQ(current_accumulator->v[0][0], -32768);
+    EXPECT_EQ(current_accumulator->v[0][1], 32767);
 
-  // e2-e3 takes the wrapped contribution away again.
-  const piece_on_square moved{piece_pawn, colour_white, e2};
-  const piece_on_square target{piece_empty, colour_empty, e3};
-  push_accumulator();
-  update_accumulator(&moved, &target);
-  EXPECT_EQ(current_accumulator->v[0][0], 32767);
-  EXPECT_EQ(current_accumulator->v[0][1], -32768);
-  pop_accumulator();
-  EXPECT_EQ(current_accumulator->v[0][0], -32768);
+    // e2-e3 takes the wrapped contribution away again.
+    const piece_on_square moved{piece_pawn, colour_white, e2};
+    const piece_on_square target{piece_empty, colour_empty, e3};
+    push_accumulator();
+    update_accumulator(&moved, &target);
+    EXPECT_EQ(current_accumulator->v[0][0], 32767) << "wide " << wide;
+    EXPECT_EQ(current_accumulator->v[0][1], -32768) << "wide " << wide;
+    pop_accumulator();
+    EXPECT_EQ(current_accumulator->v[0][0], -32768);
+  }
 }
 
 TEST_F(AccumulatorTest, StackNeverLeavesItsBlock) {
@@ -302,16 +317,19 @@ TEST_F(AccumulatorTest, EntriesFollowMadeAndTakenBackMoves) {
       "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
   };
   const int saved_use_nn = use_nn;
-  for (int mode = 0; mode < 2; ++mode) {
-    use_nn = mode;  // the stack is kept in both evaluation modes
-    for (const char* fen : positions) {
-      setup_fen(fen);
-      ASSERT_FALSE(HasFatalFailure());
-      int nodes = 0;
-      expect_entries_follow_moves(2, &nodes);
-      ASSERT_FALSE(HasFatalFailure()) << fen;
-      EXPECT_GT(nodes, 1) << fen;
-      EXPECT_EQ(current_accumulator, accumulator_stack);
+  for (int wide : lane_widths()) {
+    accumulator_wide_lanes = wide;
+    for (int mode = 0; mode < 2; ++mode) {
+      use_nn = mode;  // the stack is kept in both evaluation modes
+      for (const char* fen : positions) {
+        setup_fen(fen);
+        ASSERT_FALSE(HasFatalFailure());
+        int nodes = 0;
+        expect_entries_follow_moves(2, &nodes);
+        ASSERT_FALSE(HasFatalFailure()) << fen << " wide " << wide;
+        EXPECT_GT(nodes, 1) << fen;
+        EXPECT_EQ(current_accumulator, accumulator_stack);
+      }
     }
   }
   use_nn = saved_use_nn;

@@ -57,6 +57,7 @@ const form forms[] = {
     {"avx2", nn_evaluate_avx2},
     // Run only where the processor has AVX-VNNI.
     {"avx_vnni", cpu_has_avx_vnni() ? nn_evaluate_avx_vnni : nullptr},
+    {"avx512_vnni", cpu_has_avx512_vnni() ? nn_evaluate_avx512_vnni : nullptr},
 #endif
 #if defined(__aarch64__)
     {"neon", nn_evaluate_neon},
