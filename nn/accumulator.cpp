@@ -94,7 +94,47 @@ void build_half(int16_t* dst, const int* rows, int count) {
   if (k < count) half_add1(dst, w0_row(rows[k]));
 }
 
-// Computes entry `index` from the entry below it and the change it records.
+#if defined(__AVX2__)
+// The three loops above with 512-bit lanes, for processors with AVX-512 BW
+// (twice the lanes per instruction of the loops above, which GCC makes 256
+// bits wide in the AVX2 build). The same 16-bit wrapping sums; the rows and
+// entries are 64-byte aligned.
+#define VELMORA_WIDE __attribute__((target("avx512f,avx512bw")))
+VELMORA_WIDE void half_move_512(int16_t* dst, const int16_t* src, const int16_t* from, const int16_t* to) {
+  for (int i = 0; i < nn_hidden; i += 32) {
+    const __m512i v = _mm512_sub_epi16(_mm512_load_si512(src + i), _mm512_load_si512(from + i));
+    _mm512_store_si512(dst + i, _mm512_add_epi16(v, _mm512_load_si512(to + i)));
+  }
+}
+
+VELMORA_WIDE void half_capture_512(int16_t* dst, const int16_t* src, const int16_t* captured, const int16_t* from,
+                                   const int16_t* to) {
+  for (int i = 0; i < nn_hidden; i += 32) {
+    __m512i v = _mm512_sub_epi16(_mm512_load_si512(src + i), _mm512_load_si512(captured + i));
+    v = _mm512_sub_epi16(v, _mm512_load_si512(from + i));
+    _mm512_store_si512(dst + i, _mm512_add_epi16(v, _mm512_load_si512(to + i)));
+  }
+}
+
+VELMORA_WIDE void half_change_512(int16_t* dst, const int16_t* src, const int16_t* s0, const int16_t* s1,
+                                  const int16_t* a0, const int16_t* a1) {
+  for (int i = 0; i < nn_hidden; i += 32) {
+    __m512i v = _mm512_sub_epi16(_mm512_load_si512(src + i), _mm512_load_si512(s0 + i));
+    v = _mm512_sub_epi16(v, _mm512_load_si512(s1 + i));
+    v = _mm512_add_epi16(v, _mm512_load_si512(a0 + i));
+    _mm512_store_si512(dst + i, _mm512_add_epi16(v, _mm512_load_si512(a1 + i)));
+  }
+}
+#undef VELMORA_WIDE
+#endif
+
+typedef void half_move_fn(int16_t*, const int16_t*, const int16_t*, const int16_t*);
+typedef void half_capture_fn(int16_t*, const int16_t*, const int16_t*, const int16_t*, const int16_t*);
+typedef void half_change_fn(int16_t*, const int16_t*, const int16_t*, const int16_t*, const int16_t*, const int16_t*);
+
+// Computes entry `index` from the entry below it and the change it records,
+// with the given loops.
+template <half_move_fn move, half_capture_fn capture, half_change_fn change>
 void apply_recorded_change(int index) {
   accumulator_entry_state& st = accumulator_state[index];
   nn_accumulator* acc = accumulator_stack + index;
@@ -103,58 +143,17 @@ void apply_recorded_change(int index) {
     const int* r = st.removed[view];
     const int* a = st.added[view];
     if (st.removed_count == 1 && st.added_count == 1) {
-      half_move(acc->v[view], previous->v[view], w0_row(r[0]), w0_row(a[0]));
+      move(acc->v[view], previous->v[view], w0_row(r[0]), w0_row(a[0]));
     } else if (st.removed_count == 2 && st.added_count == 1) {
-      half_capture(acc->v[view], previous->v[view], w0_row(r[1]), w0_row(r[0]), w0_row(a[0]));
+      capture(acc->v[view], previous->v[view], w0_row(r[1]), w0_row(r[0]), w0_row(a[0]));
     } else {
-      half_change(acc->v[view], previous->v[view], st.removed_count > 0 ? w0_row(r[0]) : zero_row,
-                  st.removed_count > 1 ? w0_row(r[1]) : zero_row, st.added_count > 0 ? w0_row(a[0]) : zero_row,
-                  st.added_count > 1 ? w0_row(a[1]) : zero_row);
+      change(acc->v[view], previous->v[view], st.removed_count > 0 ? w0_row(r[0]) : zero_row,
+             st.removed_count > 1 ? w0_row(r[1]) : zero_row, st.added_count > 0 ? w0_row(a[0]) : zero_row,
+             st.added_count > 1 ? w0_row(a[1]) : zero_row);
     }
   }
   st.computed = 1;
 }
-
-#if defined(__AVX2__)
-// apply_recorded_change with 512-bit lanes, for processors with AVX-512 BW
-// (twice the lanes per instruction of the loops above, which GCC makes
-// 256 bits wide in the AVX2 build). The same 16-bit wrapping sums.
-__attribute__((target("avx512f,avx512bw"))) void apply_recorded_change_512(int index) {
-  accumulator_entry_state& st = accumulator_state[index];
-  nn_accumulator* acc = accumulator_stack + index;
-  const nn_accumulator* previous = acc - 1;
-  for (int view = 0; view < 2; ++view) {
-    const int* r = st.removed[view];
-    const int* a = st.added[view];
-    const int16_t* s0 = st.removed_count > 0 ? w0_row(r[0]) : zero_row;
-    const int16_t* s1 = st.removed_count > 1 ? w0_row(r[1]) : zero_row;
-    const int16_t* a0 = st.added_count > 0 ? w0_row(a[0]) : zero_row;
-    const int16_t* a1 = st.added_count > 1 ? w0_row(a[1]) : zero_row;
-    int16_t* dst = acc->v[view];
-    const int16_t* src = previous->v[view];
-    if (st.removed_count == 1 && st.added_count == 1) {
-      for (int i = 0; i < nn_hidden; i += 32) {
-        const __m512i v = _mm512_sub_epi16(_mm512_load_si512(src + i), _mm512_load_si512(s0 + i));
-        _mm512_store_si512(dst + i, _mm512_add_epi16(v, _mm512_load_si512(a0 + i)));
-      }
-    } else if (st.removed_count == 2 && st.added_count == 1) {
-      for (int i = 0; i < nn_hidden; i += 32) {
-        __m512i v = _mm512_sub_epi16(_mm512_load_si512(src + i), _mm512_load_si512(s0 + i));
-        v = _mm512_sub_epi16(v, _mm512_load_si512(s1 + i));
-        _mm512_store_si512(dst + i, _mm512_add_epi16(v, _mm512_load_si512(a0 + i)));
-      }
-    } else {
-      for (int i = 0; i < nn_hidden; i += 32) {
-        __m512i v = _mm512_sub_epi16(_mm512_load_si512(src + i), _mm512_load_si512(s0 + i));
-        v = _mm512_sub_epi16(v, _mm512_load_si512(s1 + i));
-        v = _mm512_add_epi16(v, _mm512_load_si512(a0 + i));
-        _mm512_store_si512(dst + i, _mm512_add_epi16(v, _mm512_load_si512(a1 + i)));
-      }
-    }
-  }
-  st.computed = 1;
-}
-#endif
 
 // Records the rows of the pieces a move removes and adds on the current
 // entry. The caller has checked the counts (at most two each).
@@ -196,11 +195,11 @@ void compute_accumulator_entry(nn_accumulator* entry) {
 #if defined(__AVX2__)
   if (accumulator_wide_lanes < 0) accumulator_wide_lanes = cpu_has_avx512_vnni();
   if (accumulator_wide_lanes) {
-    for (int i = first + 1; i <= index; ++i) apply_recorded_change_512(i);
+    for (int i = first + 1; i <= index; ++i) apply_recorded_change<half_move_512, half_capture_512, half_change_512>(i);
     return;
   }
 #endif
-  for (int i = first + 1; i <= index; ++i) apply_recorded_change(i);
+  for (int i = first + 1; i <= index; ++i) apply_recorded_change<half_move, half_capture, half_change>(i);
 }
 
 int note_accumulator_move(const piece_on_square* moved, const piece_on_square* target) {
