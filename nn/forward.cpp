@@ -30,6 +30,11 @@ static inline int32_t group_bytes(const uint8_t* x, int g) {
   return v;
 }
 
+// Adds 64 times each row's bias to the row sums.
+static inline void add_row_biases(int* sums) {
+  for (int r = 0; r < nn_layer2; ++r) sums[r] += 64 * network_image.B1[r];
+}
+
 // Most clipped inputs are 0 (about two thirds), so only the others are
 // multiplied: each adds its 32 products through the by-group weights.
 int nn_evaluate_scalar(const nn_accumulator* acc, int side) {
@@ -41,14 +46,14 @@ int nn_evaluate_scalar(const nn_accumulator* acc, int side) {
     x[k] = (uint8_t)(a < 0 ? 0 : a > 127 ? 127 : a);
     x[nn_hidden + k] = (uint8_t)(b < 0 ? 0 : b > 127 ? 127 : b);
   }
-  int sums[nn_layer2];
-  for (int r = 0; r < nn_layer2; ++r) sums[r] = 64 * network_image.B1[r];
+  int sums[nn_layer2] = {};
   for (int k = 0; k < 2 * nn_hidden; ++k) {
     const int v = x[k];
     if (v == 0) continue;
     const int8_t* w = &w1_by_group[k / 4][k % 4];
     for (int r = 0; r < nn_layer2; ++r) sums[r] += v * w[4 * r];
   }
+  add_row_biases(sums);
   return output_layer(sums);
 }
 
@@ -133,11 +138,8 @@ int nn_evaluate_sse41(const nn_accumulator* acc, int side) {
       t[q] = _mm_add_epi32(t[q], _mm_madd_epi16(_mm_maddubs_epi16(xg, _mm_load_si128(w + q)), ones));
   }
   alignas(16) int sums[nn_layer2];
-  const __m128i bias_scale = _mm_set1_epi32(64);
-  for (int q = 0; q < 8; ++q) {
-    const __m128i bias = _mm_cvtepi8_epi32(_mm_cvtsi32_si128(*(const int32_t*)(network_image.B1 + 4 * q)));
-    _mm_store_si128((__m128i*)(sums + 4 * q), _mm_add_epi32(t[q], _mm_mullo_epi32(bias, bias_scale)));
-  }
+  for (int q = 0; q < 8; ++q) _mm_store_si128((__m128i*)(sums + 4 * q), t[q]);
+  add_row_biases(sums);
   return output_layer(sums);
 }
 #endif
@@ -177,13 +179,10 @@ inline int nonzero_groups_avx2(const uint8_t* x, uint16_t* index) {
   return n;
 }
 
-// The 32 row sums, in row order in t[0..3], plus 64 times the biases.
+// The 32 row sums, in row order in t[0..3], with the biases added.
 inline int* finish_sums_avx2(const __m256i* t, int* sums) {
-  const __m256i bias_scale = _mm256_set1_epi32(64);
-  for (int q = 0; q < 4; ++q) {
-    const __m256i bias = _mm256_cvtepi8_epi32(_mm_loadl_epi64((const __m128i*)(network_image.B1 + 8 * q)));
-    _mm256_storeu_si256((__m256i*)(sums + 8 * q), _mm256_add_epi32(t[q], _mm256_mullo_epi32(bias, bias_scale)));
-  }
+  for (int q = 0; q < 4; ++q) _mm256_storeu_si256((__m256i*)(sums + 8 * q), t[q]);
+  add_row_biases(sums);
   return sums;
 }
 
@@ -281,7 +280,7 @@ __attribute__((target("avx512f,avx512bw,avx512vnni"))) int nn_evaluate_avx512_vn
   alignas(64) int sums[nn_layer2];
   _mm512_store_si512(sums, _mm512_add_epi32(a0, b0));
   _mm512_store_si512(sums + 16, _mm512_add_epi32(a1, b1));
-  for (int r = 0; r < nn_layer2; ++r) sums[r] += 64 * network_image.B1[r];
+  add_row_biases(sums);
   return output_layer(sums);
 }
 
