@@ -135,3 +135,17 @@ int static_exchange_eval(int side, int to, int from, int fast) {
   square_colour[from] = from_colour;
   return gain[0];
 }
+
+int exchange_eval_of_move_made(int side, int from, int to, int mover, int victim, int victim_colour) {
+  const int now_on_to = square_piece[to], now_colour = square_colour[to];
+  square_piece[from] = mover;
+  square_colour[from] = side;
+  square_piece[to] = victim;
+  square_colour[to] = victim_colour;
+  const int value = static_exchange_eval(side, to, from, 0);
+  square_piece[from] = piece_empty;
+  square_colour[from] = colour_empty;
+  square_piece[to] = now_on_to;
+  square_colour[to] = now_colour;
+  return value;
+}

@@ -314,8 +314,11 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
     ++node_count;
 
     // Step 13. Late-move and exchange pruning of late moves, unless a
-    // threat was found.
-    int see;
+    // threat was found. The single-line search needs a move's exchange
+    // value only to prune it or to extend a check, so where it does not
+    // prune it reads the value after the move, and only for a check.
+    int see = 0;
+    bool see_known = true;
     if constexpr (multi) {
       if (n > 0 && !threat && late_move_pruning && score <= multipv_late_move_score) {
         if (is_capture(m)) {
@@ -335,14 +338,25 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
         ++n;
         continue;
       }
-      see = static_exchange_eval(side_to_move, to, from, 0);
-      if (see_pruning && (is_capture(m) ? see < -capture_see_margin * depth_sq : see < -quiet_see_margin * depth)) {
-        ++n;
-        continue;
+      if (see_pruning) {
+        see = static_exchange_eval(side_to_move, to, from, 0);
+        if (is_capture(m) ? see < -capture_see_margin * depth_sq : see < -quiet_see_margin * depth) {
+          ++n;
+          continue;
+        }
+      } else {
+        see_known = false;
       }
     } else {
-      see = static_exchange_eval(side_to_move, to, from, 0);
+      see_known = false;
     }
+    // Castling and en passant change more squares than the two that
+    // exchange_eval_of_move_made puts back: their value is read now.
+    if (!see_known && (move_flags(m) & (move_castle | move_en_passant))) {
+      see = static_exchange_eval(side_to_move, to, from, 0);
+      see_known = true;
+    }
+    const int mover_side = side_to_move, victim = square_piece[to], victim_colour = square_colour[to];
 
     const uint64_t next_key = key_after_move(m);
     prefetch_position_entries(next_key);
@@ -360,7 +374,9 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
     } else {
       if (pv && is_recapture(to)) extension = 1;
       if (!extension && pawn_reached_seventh(to)) extension = 1;
-      if (!extension && see >= 0 && in_check(side_to_move)) extension = 1;
+      if (!extension && in_check(side_to_move) &&
+          (see_known ? see : exchange_eval_of_move_made(mover_side, from, to, mover, victim, victim_colour)) >= 0)
+        extension = 1;
     }
 
     // Step 15. Principal-variation search: the first move with the full

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <ostream>
 
+#include "board/makemove.h"
+#include "board/movegen.h"
 #include "board/see.h"
 #include "tests/support/engine_setup.h"
 
@@ -54,5 +56,40 @@ TEST_P(StaticExchange, ValuesAndBoardRestored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, StaticExchange, ::testing::ValuesIn(see_cases));
+
+// The value read after a move (the search's way when it needs it only for
+// a check) is the value the move had before it was made, for every move
+// but castling and en passant in positions full of exchanges, pins,
+// promotions and x-rays, and the board is left as the move made it.
+TEST(StaticExchangeAfterMove, EqualsTheValueBeforeTheMove) {
+  const char* fens[] = {
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+      "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+      "4k3/8/1p1p4/2n5/1P2N3/B7/8/4K3 w - - 0 1",
+      "3rk3/8/8/8/8/8/3q4/4K3 w - - 0 1",
+  };
+  int compared = 0;
+  for (const char* fen : fens) {
+    setup_fen(fen);
+    for (const packed_move m : legal_moves()) {
+      if (move_flags(m) & (move_castle | move_en_passant)) continue;
+      const int side = side_to_move, from = move_from(m), to = move_to(m);
+      const int mover = square_piece[from], victim = square_piece[to], victim_colour = square_colour[to];
+      const int before = static_exchange_eval(side, to, from, 0);
+      ASSERT_TRUE(apply_move(m)) << fen << " " << move_text(m);
+      int colour_after[64], piece_after[64];
+      std::memcpy(colour_after, square_colour, sizeof colour_after);
+      std::memcpy(piece_after, square_piece, sizeof piece_after);
+      EXPECT_EQ(exchange_eval_of_move_made(side, from, to, mover, victim, victim_colour), before)
+          << fen << " " << move_text(m);
+      EXPECT_EQ(std::memcmp(colour_after, square_colour, sizeof colour_after), 0) << move_text(m);
+      EXPECT_EQ(std::memcmp(piece_after, square_piece, sizeof piece_after), 0) << move_text(m);
+      undo_move();
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 100);
+}
 
 }  // namespace
