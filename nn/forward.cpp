@@ -250,29 +250,55 @@ __attribute__((target("avxvnni"))) int nn_evaluate_avx_vnni(const nn_accumulator
   return output_layer(finish_sums_avx2(a, sums));
 }
 
-// The same at 512 bits with AVX-512 VNNI: a group's 128 bytes of weights
-// are two registers, so each group takes two dot products.
+// The same at 512 bits with AVX-512 VNNI, with the clipping and the search
+// for non-zero groups in one pass: each 64 inputs are clipped into one
+// register, and its non-zero 4-byte groups (a mask straight from the
+// compare) are compressed, values and group numbers, onto the ends of two
+// lists, so no clipped copy of the inputs is stored and read back. packs
+// works within 128-bit lanes, so the groups come out of input order; the
+// group numbers follow them, and the sums do not depend on the order. A
+// group's 128 bytes of weights are two registers, so each group takes two
+// dot products.
 __attribute__((target("avx512f,avx512bw,avx512vnni"))) int nn_evaluate_avx512_vnni(const nn_accumulator* acc,
                                                                                    int side) {
-  alignas(32) uint8_t x[2 * nn_hidden];
-  clip_inputs_avx2(acc, side, x);
-  uint16_t index[group_index_room];
-  const int n = nonzero_groups_avx2(x, index);
-  __m512i a0 = _mm512_setzero_si512(), a1 = a0, b0 = a0, b1 = a0;
+  // Room for every group and the 16 that the last compressed store may
+  // write beyond them.
+  alignas(64) int32_t values[nn_input_groups + 16];
+  alignas(64) int32_t groups[nn_input_groups + 16];
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i sixteen = _mm512_set1_epi32(16);
+  // The group of each 32-bit lane of packs(a, b), a and b the 32 inputs
+  // from k and from k + 32: per 128-bit lane eight of a, then eight of b.
+  __m512i group = _mm512_setr_epi32(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+  int n = 0;
+  for (int half = 0; half < 2; ++half) {
+    const unaligned_lane* in = half_of(acc, half == 0 ? side : 1 - side);
+    for (int k = 0; k < nn_hidden; k += 64) {
+      const __m512i a = _mm512_loadu_si512(in + k);
+      const __m512i b = _mm512_loadu_si512(in + k + 32);
+      const __m512i x = _mm512_max_epi8(_mm512_packs_epi16(a, b), zero);
+      const __mmask16 nonzero = _mm512_cmpgt_epi32_mask(x, zero);
+      _mm512_storeu_si512(values + n, _mm512_maskz_compress_epi32(nonzero, x));
+      _mm512_storeu_si512(groups + n, _mm512_maskz_compress_epi32(nonzero, group));
+      n += __builtin_popcount(nonzero);
+      group = _mm512_add_epi32(group, sixteen);
+    }
+  }
+  __m512i a0 = zero, a1 = zero, b0 = zero, b1 = zero;
   int i = 0;
   for (; i + 1 < n; i += 2) {
-    const __m512i xg = _mm512_set1_epi32(group_bytes(x, index[i]));
-    const __m512i xh = _mm512_set1_epi32(group_bytes(x, index[i + 1]));
-    const __m512i* wg = (const __m512i*)w1_by_group[index[i]];
-    const __m512i* wh = (const __m512i*)w1_by_group[index[i + 1]];
+    const __m512i xg = _mm512_set1_epi32(values[i]);
+    const __m512i xh = _mm512_set1_epi32(values[i + 1]);
+    const __m512i* wg = (const __m512i*)w1_by_group[groups[i]];
+    const __m512i* wh = (const __m512i*)w1_by_group[groups[i + 1]];
     a0 = _mm512_dpbusd_epi32(a0, xg, _mm512_load_si512(wg));
     a1 = _mm512_dpbusd_epi32(a1, xg, _mm512_load_si512(wg + 1));
     b0 = _mm512_dpbusd_epi32(b0, xh, _mm512_load_si512(wh));
     b1 = _mm512_dpbusd_epi32(b1, xh, _mm512_load_si512(wh + 1));
   }
   if (i < n) {
-    const __m512i xg = _mm512_set1_epi32(group_bytes(x, index[i]));
-    const __m512i* wg = (const __m512i*)w1_by_group[index[i]];
+    const __m512i xg = _mm512_set1_epi32(values[i]);
+    const __m512i* wg = (const __m512i*)w1_by_group[groups[i]];
     a0 = _mm512_dpbusd_epi32(a0, xg, _mm512_load_si512(wg));
     a1 = _mm512_dpbusd_epi32(a1, xg, _mm512_load_si512(wg + 1));
   }
