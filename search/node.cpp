@@ -29,6 +29,8 @@
 #include "search/tt.h"
 
 int multipv_lines_reported = 1;
+uint64_t check_answer_key = 0;
+int check_answer = -1;
 
 namespace {
 
@@ -63,9 +65,9 @@ inline bool pawn_reached_seventh(int to) {
 // checks whose fast exchange value holds; with more nothing.
 inline int multipv_extension(bool pv, int to, int fast_see) {
   const int lines = multipv_lines_reported;
-  if (lines == 2) return fast_see >= 0 && in_check(side_to_move);
+  if (lines == 2) return fast_see >= 0 && side_to_move_in_check();
   if (lines != 1) return 0;
-  if (in_check(side_to_move) && (pv || fast_see >= 0)) return 1;
+  if (side_to_move_in_check() && (pv || fast_see >= 0)) return 1;
   if (total_material <= seventh_rank_pawn_material && pawn_reached_seventh(to)) return 1;
   return pv && is_recapture(to);
 }
@@ -153,7 +155,7 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
     }
   }
 
-  const bool checked = in_check(side_to_move);
+  const bool checked = side_to_move_in_check();
   int improving = 0, threat = 0;
   bool late_move_pruning = false, see_pruning = false;
 
@@ -374,7 +376,7 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
     } else {
       if (pv && is_recapture(to)) extension = 1;
       if (!extension && pawn_reached_seventh(to)) extension = 1;
-      if (!extension && in_check(side_to_move) &&
+      if (!extension && side_to_move_in_check() &&
           (see_known ? see : exchange_eval_of_move_made(mover_side, from, to, mover, victim, victim_colour)) >= 0)
         extension = 1;
     }

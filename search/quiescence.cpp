@@ -28,7 +28,7 @@ int quiescence_search(int alpha, int beta, int level) {
 
   // Step 2. Transposition table: the first level and positions in check
   // use depth 0 entries, deeper levels depth -1 ones.
-  const bool checked = in_check(side_to_move);
+  const bool checked = side_to_move_in_check();
   const int table_depth = (level != 0 && !checked) ? -1 : 0;
   int tt_bound = 0, tt_depth = 0;
   packed_move tt_move = no_move;

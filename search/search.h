@@ -1,8 +1,24 @@
 // The principal-variation node searches (single-line and MultiPV), the
 // quiescence search and the null move.
 #pragma once
+#include <cstdint>
+
+#include "board/attack.h"
 #include "board/board.h"
 #include "eval/score.h"
+
+// Whether the side to move is in check, remembered for the last position
+// asked about (by its key): a node asks right after its parent asked the
+// same of the move that led to it, and then the answer costs a compare.
+extern uint64_t check_answer_key;
+extern int check_answer;
+inline int side_to_move_in_check() {
+  if (hash_key != check_answer_key || check_answer < 0) {
+    check_answer_key = hash_key;
+    check_answer = in_check(side_to_move);
+  }
+  return check_answer;
+}
 
 int search_node(int alpha, int beta, int depth, int null_ok);
 
