@@ -51,43 +51,75 @@ static inline int capture_score(packed_move move, int from, int to, int risky_sc
 
 static inline bool same_squares(packed_move a, packed_move b) { return ((a ^ b) & 0xffff) == 0; }
 
-void push_generated_move(int from, int to, int flags) {
-  int& n = ply_move_start[ply + 1];
+namespace {
+
+// What a quiet move's ordering score depends on besides the move itself:
+// the mate killer, the killers of this ply and of two plies up, and the
+// countermove of the last move (0 when none), read once per generation.
+struct quiet_context {
+  packed_move mate, killer0, killer0_up, killer1, killer1_up, counter;
+  bool two_up;
+};
+
+inline quiet_context read_quiet_context() {
+  quiet_context c{};
+  c.mate = mate_killer[ply];
+  c.killer0 = killer_moves[0][ply];
+  c.killer1 = killer_moves[1][ply];
+  c.two_up = ply >= 3;
+  if (c.two_up) {
+    c.killer0_up = killer_moves[0][ply - 2];
+    c.killer1_up = killer_moves[1][ply - 2];
+  }
+  if (ply >= 1 && game_ply >= 1) {
+    const int t = move_to(undo_stack[game_ply - 1].move);
+    if (t >= 0 && t < 64) {
+      const int type = square_piece[t];
+      if (type < 6) c.counter = countermove_table[type][t];
+    }
+  }
+  return c;
+}
+
+inline int quiet_score(packed_move move, int from, int to, const quiet_context& c) {
+  if (same_squares(move, c.mate)) return 5000000;
+  if (same_squares(move, c.killer0)) return 2900000;
+  if (c.two_up && same_squares(move, c.killer0_up)) return 2600000;
+  if (same_squares(move, c.killer1)) return 2500000;
+  if (c.two_up && same_squares(move, c.killer1_up)) return 2400000;
+  int score = history_scores[from][to];
+  if (c.counter != 0 && c.counter == move) score += 100000;
+  return score;
+}
+
+// A move to an empty square that is not a promotion.
+inline void push_quiet(int& n, int from, int to, int flags, const quiet_context& c) {
+  if (!stack_has_room(n)) return;
+  const packed_move move = make_move_word(from, to, 0, flags);
+  move_stack[n].move = move;
+  move_stack[n].score = quiet_score(move, from, to, c);
+  ++n;
+}
+
+// Any move of the full list: promotions, captures (risky ones after the
+// killers) and quiet moves.
+inline void push_any(int& n, int from, int to, int flags, const quiet_context& c) {
   if (!stack_has_room(n)) return;
   if (flags >= (int)move_pawn && on_last_rank(to, side_to_move)) {
     push_promotions(n, from, to, flags);
     return;
   }
   const packed_move move = make_move_word(from, to, 0, flags);
-  int score;
-  if (square_piece[to] != piece_empty) {
-    score = capture_score(move, from, to, 1000000);
-  } else if (same_squares(move, mate_killer[ply])) {
-    score = 5000000;
-  } else if (same_squares(move, killer_moves[0][ply])) {
-    score = 2900000;
-  } else if (ply >= 3 && same_squares(move, killer_moves[0][ply - 2])) {
-    score = 2600000;
-  } else if (same_squares(move, killer_moves[1][ply])) {
-    score = 2500000;
-  } else if (ply >= 3 && same_squares(move, killer_moves[1][ply - 2])) {
-    score = 2400000;
-  } else {
-    score = history_scores[from][to];
-    if (ply >= 1 && game_ply >= 1) {
-      const int t = move_to(undo_stack[game_ply - 1].move);
-      if (t >= 0 && t < 64) {
-        const int type = square_piece[t];
-        if (type < 6) {
-          const packed_move counter = countermove_table[type][t];
-          if (counter != 0 && counter == move) score += 100000;
-        }
-      }
-    }
-  }
   move_stack[n].move = move;
-  move_stack[n].score = score;
+  move_stack[n].score =
+      square_piece[to] != piece_empty ? capture_score(move, from, to, 1000000) : quiet_score(move, from, to, c);
   ++n;
+}
+
+}  // namespace
+
+void push_generated_move(int from, int to, int flags) {
+  push_any(ply_move_start[ply + 1], from, to, flags, read_quiet_context());
 }
 
 void push_capture_move(int from, int to, int flags) {
@@ -130,29 +162,29 @@ static void generate_en_passant(void (*push)(int, int, int)) {
 }
 
 void generate_moves() {
-  ply_move_start[ply + 1] = ply_move_start[ply];
+  int& n = ply_move_start[ply + 1];
+  n = ply_move_start[ply];
   const int s = side_to_move, x = side_not_to_move;
   const int pawn_capture = move_pawn | move_capture;
+  const quiet_context c = read_quiet_context();
 
   const int* pawns = piece_list[s][piece_pawn];
   for (int i = 0; i < piece_count[s][piece_pawn]; ++i) {
     const int p = pawns[i];
     const int file = p & 7;
     if (s == colour_white) {
-      if (file != 0 && square_colour[p - 9] == colour_black) push_generated_move(p, p - 9, pawn_capture);
-      if (file != 7 && square_colour[p - 7] == colour_black) push_generated_move(p, p - 7, pawn_capture);
+      if (file != 0 && square_colour[p - 9] == colour_black) push_any(n, p, p - 9, pawn_capture, c);
+      if (file != 7 && square_colour[p - 7] == colour_black) push_any(n, p, p - 7, pawn_capture, c);
       if (square_piece[p - 8] == piece_empty) {
-        push_generated_move(p, p - 8, move_pawn);
-        if (p >= 48 && square_piece[p - 16] == piece_empty)
-          push_generated_move(p, p - 16, move_pawn | move_double_push);
+        push_any(n, p, p - 8, move_pawn, c);
+        if (p >= 48 && square_piece[p - 16] == piece_empty) push_quiet(n, p, p - 16, move_pawn | move_double_push, c);
       }
     } else {
-      if (file != 0 && square_colour[p + 7] == colour_white) push_generated_move(p, p + 7, pawn_capture);
-      if (file != 7 && square_colour[p + 9] == colour_white) push_generated_move(p, p + 9, pawn_capture);
+      if (file != 0 && square_colour[p + 7] == colour_white) push_any(n, p, p + 7, pawn_capture, c);
+      if (file != 7 && square_colour[p + 9] == colour_white) push_any(n, p, p + 9, pawn_capture, c);
       if (square_piece[p + 8] == piece_empty) {
-        push_generated_move(p, p + 8, move_pawn);
-        if (p <= 15 && square_piece[p + 16] == piece_empty)
-          push_generated_move(p, p + 16, move_pawn | move_double_push);
+        push_any(n, p, p + 8, move_pawn, c);
+        if (p <= 15 && square_piece[p + 16] == piece_empty) push_quiet(n, p, p + 16, move_pawn | move_double_push, c);
       }
     }
   }
@@ -167,15 +199,20 @@ void generate_moves() {
       const int m = square_to_mailbox[q];
       for (int d = 0; d < direction_count[kind]; ++d) {
         const int step = piece_directions[kind][d];
-        for (int n = m + step;; n += step) {
-          const int t = mailbox_to_square[n];
+        for (int k = m + step;; k += step) {
+          const int t = mailbox_to_square[k];
           if (t < 0) break;
           if (square_piece[t] == piece_empty) {
-            push_generated_move(q, t, 0);
+            push_quiet(n, q, t, 0, c);
             if (!slider) break;
             continue;
           }
-          if (square_colour[t] == x) push_generated_move(q, t, move_capture);
+          if (square_colour[t] == x && stack_has_room(n)) {
+            const packed_move move = make_move_word(q, t, 0, move_capture);
+            move_stack[n].move = move;
+            move_stack[n].score = capture_score(move, q, t, 1000000);
+            ++n;
+          }
           break;
         }
       }
@@ -183,11 +220,11 @@ void generate_moves() {
   }
 
   if (s == colour_white) {
-    if (castle_rights & 1) push_generated_move(60, 62, move_castle);
-    if (castle_rights & 2) push_generated_move(60, 58, move_castle);
+    if (castle_rights & 1) push_any(n, 60, 62, move_castle, c);
+    if (castle_rights & 2) push_any(n, 60, 58, move_castle, c);
   } else {
-    if (castle_rights & 4) push_generated_move(4, 6, move_castle);
-    if (castle_rights & 8) push_generated_move(4, 2, move_castle);
+    if (castle_rights & 4) push_any(n, 4, 6, move_castle, c);
+    if (castle_rights & 8) push_any(n, 4, 2, move_castle, c);
   }
 
   generate_en_passant(push_generated_move);
