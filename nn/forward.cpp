@@ -197,26 +197,21 @@ inline void add_group_avx2(__m256i* t, __m256i xg, const int8_t* weights, __m256
 
 }  // namespace
 
-// The sparse scheme of nn_evaluate_sse41 at 256 bits. Two groups are taken
-// per step into two sets of sums, so that the additions of one do not wait
-// for the other's.
+// The sparse scheme of nn_evaluate_sse41 at 256 bits, a group a step: the
+// sums wait only on one addition each per group, so four chains keep the
+// multiply units busy.
 int nn_evaluate_avx2(const nn_accumulator* acc, int side) {
   alignas(32) uint8_t x[2 * nn_hidden];
   clip_inputs_avx2(acc, side, x);
   uint16_t index[group_index_room];
   const int n = nonzero_groups_avx2(x, index);
   const __m256i ones = _mm256_set1_epi16(1);
-  __m256i a[4], b[4];
-  for (int q = 0; q < 4; ++q) a[q] = b[q] = _mm256_setzero_si256();
-  int i = 0;
-  for (; i + 1 < n; i += 2) {
-    add_group_avx2(a, _mm256_set1_epi32(group_bytes(x, index[i])), w1_by_group[index[i]], ones);
-    add_group_avx2(b, _mm256_set1_epi32(group_bytes(x, index[i + 1])), w1_by_group[index[i + 1]], ones);
-  }
-  if (i < n) add_group_avx2(a, _mm256_set1_epi32(group_bytes(x, index[i])), w1_by_group[index[i]], ones);
-  for (int q = 0; q < 4; ++q) a[q] = _mm256_add_epi32(a[q], b[q]);
+  __m256i t[4];
+  for (int q = 0; q < 4; ++q) t[q] = _mm256_setzero_si256();
+  for (int i = 0; i < n; ++i)
+    add_group_avx2(t, _mm256_set1_epi32(group_bytes(x, index[i])), w1_by_group[index[i]], ones);
   int sums[nn_layer2];
-  return output_layer(finish_sums_avx2(a, sums));
+  return output_layer(finish_sums_avx2(t, sums));
 }
 
 namespace {
