@@ -2,18 +2,55 @@
 // lazy best-first selection, the table-move boost, the principal-variation
 // walk (and the MultiPV searches' boost of both) and the history update of a quiet move that raised alpha.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
 
 #include "board/movegen.h"
 #include "search/driver.h"
 #include "search/ordering.h"
 
-// Brings the best-scored entry of [i, last) to position i (the first of
-// equal scores wins).
-inline void pick_move(int i, int last) {
+static_assert(sizeof(scored_move) == 8 && offsetof(scored_move, score) == 4, "scores in the odd 32-bit lanes");
+
+// The index of the first entry of [i, last) with the highest score.
+inline int best_scored_entry(int i, int last) {
+#if defined(__AVX2__)
+  // Four entries a load, the scores in the odd 32-bit lanes: the highest
+  // score first, then the first entry that has it.
+  if (last - i >= 8) {
+    const int whole = i + ((last - i) & ~3);
+    __m256i top = _mm256_set1_epi32(INT32_MIN);
+    for (int j = i; j < whole; j += 4) top = _mm256_max_epi32(top, _mm256_loadu_si256((const __m256i*)&move_stack[j]));
+    alignas(32) int32_t lanes[8];
+    _mm256_store_si256((__m256i*)lanes, top);
+    int high = lanes[1];
+    for (int k = 3; k < 8; k += 2)
+      if (lanes[k] > high) high = lanes[k];
+    for (int j = whole; j < last; ++j)
+      if (move_stack[j].score > high) high = move_stack[j].score;
+    const __m256i wanted = _mm256_set1_epi32(high);
+    for (int j = i; j < whole; j += 4) {
+      const __m256i v = _mm256_loadu_si256((const __m256i*)&move_stack[j]);
+      const int hits = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(v, wanted))) & 0xAA;
+      if (hits) return j + __builtin_ctz(hits) / 2;
+    }
+    for (int j = whole;; ++j)
+      if (move_stack[j].score == high) return j;
+  }
+#endif
   int best = i;
   for (int j = i + 1; j < last; ++j)
     if (move_stack[j].score > move_stack[best].score) best = j;
+  return best;
+}
+
+// Brings the best-scored entry of [i, last) to position i (the first of
+// equal scores wins).
+inline void pick_move(int i, int last) {
+  const int best = best_scored_entry(i, last);
   if (best != i) {
     const scored_move t = move_stack[i];
     move_stack[i] = move_stack[best];
