@@ -122,13 +122,15 @@ TEST_F(UciMultiPv, NumberedLinesEveryIterationAndTheAnswerFromLineOne) {
 }
 
 // A queen, a rook and a knight hang, each to a pawn and none defended: the
-// three captures are the three lines, each with its own score (about a
-// queen, a rook and a knight less behind for white), not the bound of the
-// line above it. White keeps a bishop so that none of the three lines lies
-// where the network's scores of lost positions flatten out.
+// three captures are the three lines, each with its own score (a queen, a
+// rook and a knight won), not the bound of the line above it. White keeps a
+// bishop and a rook (behind its pawn, guarding the first rank, the king
+// off it) so that the three lines lie between the network's scores of won
+// and of lost positions, where they flatten out, and no back-rank threat
+// blurs them.
 TEST_F(UciMultiPv, EachLineHasItsOwnExactScore) {
   start(3);
-  const std::string fen = "6k1/5ppp/r7/1P4n1/2q4P/1P6/5PP1/4B1K1 w - - 0 1";
+  const std::string fen = "6k1/5ppp/r7/1P4n1/2q4P/1P6/5PPK/1R2B3 w - - 0 1";
   std::vector<std::string> seen;
   const std::string answer = go_on(fen, "go depth 6", &seen);
   const auto lines = multipv_lines(seen);

@@ -394,8 +394,10 @@ TEST_F(NetworkLibraryHost, ArgumentsOutOfRangeChangeNothing) {
   // A side other than 0 or 1 would read the neighbours of the buffer; here
   // they hold an accumulator that scores, and the answer is still 0.
   nn_accumulator block[3];
-  for (auto& half : block[0].v)
-    for (auto& lane : half) lane = 60;
+  for (int h = 0; h < nn_hidden; ++h) {
+    block[0].v[0][h] = 60;
+    block[0].v[1][h] = 0;
+  }
   block[1] = block[2] = block[0];
   ASSERT_NE(lib.evaluate(&block[0], 0), 0);
   memset(&block[1], 0, sizeof block[1]);
