@@ -49,6 +49,15 @@ static inline int capture_score(packed_move move, int from, int to, int risky_sc
   return 3000000 + 16 * square_piece[to] - square_piece[from];
 }
 
+// A capture by a piece other than a pawn, scored as capture_score does.
+static inline void push_piece_capture(int& n, int from, int to, int risky_score_base) {
+  if (!stack_has_room(n)) return;
+  const packed_move move = make_move_word(from, to, 0, move_capture);
+  move_stack[n].move = move;
+  move_stack[n].score = capture_score(move, from, to, risky_score_base);
+  ++n;
+}
+
 static inline bool same_squares(packed_move a, packed_move b) { return ((a ^ b) & 0xffff) == 0; }
 
 namespace {
@@ -207,12 +216,7 @@ void generate_moves() {
             if (!slider) break;
             continue;
           }
-          if (square_colour[t] == x && stack_has_room(n)) {
-            const packed_move move = make_move_word(q, t, 0, move_capture);
-            move_stack[n].move = move;
-            move_stack[n].score = capture_score(move, q, t, 1000000);
-            ++n;
-          }
+          if (square_colour[t] == x) push_piece_capture(n, q, t, 1000000);
           break;
         }
       }
@@ -268,12 +272,7 @@ void generate_captures() {
             if (!slider) break;
             continue;
           }
-          if (square_colour[t] == x && stack_has_room(n)) {
-            const packed_move move = make_move_word(q, t, 0, move_capture);
-            move_stack[n].move = move;
-            move_stack[n].score = capture_score(move, q, t, -1);
-            ++n;
-          }
+          if (square_colour[t] == x) push_piece_capture(n, q, t, -1);
           break;
         }
       }
