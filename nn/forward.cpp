@@ -275,7 +275,10 @@ __attribute__((target("avx512f,avx512bw,avx512vnni"))) int nn_evaluate_avx512_vn
       const __mmask16 nonzero = _mm512_cmpgt_epi32_mask(x, zero);
       _mm512_storeu_si512(values + n, _mm512_maskz_compress_epi32(nonzero, x));
       _mm512_storeu_si512(groups + n, _mm512_maskz_compress_epi32(nonzero, group));
-      n += __builtin_popcount(nonzero);
+      // The mask is counted as the 32-bit value it converts to: given the
+      // 16-bit mask itself, g++ 12 (in the ThreadSanitizer build) counted a
+      // 32-bit load of its 16-bit stack copy, stale bytes included.
+      n += __builtin_popcount(_cvtmask16_u32(nonzero));
       group = _mm512_add_epi32(group, sixteen);
     }
   }
