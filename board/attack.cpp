@@ -1,46 +1,36 @@
 #include "board/attack.h"
 
 #include "board/board.h"
+#include "board/rays.h"
+
+// Rays 0 and 2 (steps -11, -9) and 5 and 7 (9, 11) are the diagonals; the
+// others the ranks and files.
+static constexpr int diagonal_rays[4] = {0, 2, 5, 7};
+static constexpr int straight_rays[4] = {1, 3, 4, 6};
 
 int is_square_attacked(int square, int by_colour) {
-  const int m = square_to_mailbox[square];
-  static const int diagonals[4] = {-11, -9, 9, 11};
-  for (int d : diagonals) {
-    int t = mailbox_to_square[m + d];
-    if (t < 0) continue;
-    if (square_colour[t] == by_colour) {
-      int p = square_piece[t];
+  for (int r : diagonal_rays) {
+    const int t = first_occupied(square, r);
+    if (t < 0 || square_colour[t] != by_colour) continue;
+    const int p = square_piece[t];
+    if (p == piece_bishop || p == piece_queen) return 1;
+    if (t == square + ray_square_step[r]) {
       if (p == piece_king) return 1;
-      if (p == piece_pawn) {
-        // White pawns capture toward rank 8, so they attack from the rank below.
-        if (by_colour == colour_white ? d > 0 : d < 0) return 1;
-      }
-    }
-    for (int n = m + d;; n += d) {
-      t = mailbox_to_square[n];
-      if (t < 0) break;
-      if (square_piece[t] == piece_empty) continue;
-      if (square_colour[t] == by_colour && (square_piece[t] == piece_bishop || square_piece[t] == piece_queen))
-        return 1;
-      break;
+      // White pawns capture toward rank 8, so they attack from the rank below.
+      if (p == piece_pawn && (by_colour == colour_white ? r >= 4 : r < 4)) return 1;
     }
   }
+  const int m = square_to_mailbox[square];
   for (int i = 0; i < 8; ++i) {
     int t = mailbox_to_square[m + piece_directions[piece_knight][i]];
     if (t >= 0 && square_piece[t] == piece_knight && square_colour[t] == by_colour) return 1;
   }
-  static const int orthogonals[4] = {-10, -1, 1, 10};
-  for (int d : orthogonals) {
-    int t = mailbox_to_square[m + d];
-    if (t < 0) continue;
-    if (square_piece[t] == piece_king && square_colour[t] == by_colour) return 1;
-    for (int n = m + d;; n += d) {
-      t = mailbox_to_square[n];
-      if (t < 0) break;
-      if (square_piece[t] == piece_empty) continue;
-      if (square_colour[t] == by_colour && (square_piece[t] == piece_rook || square_piece[t] == piece_queen)) return 1;
-      break;
-    }
+  for (int r : straight_rays) {
+    const int t = first_occupied(square, r);
+    if (t < 0 || square_colour[t] != by_colour) continue;
+    const int p = square_piece[t];
+    if (p == piece_rook || p == piece_queen) return 1;
+    if (p == piece_king && t == square + ray_square_step[r]) return 1;
   }
   return 0;
 }
@@ -48,14 +38,11 @@ int is_square_attacked(int square, int by_colour) {
 int slider_attacks_through(int square, int by_colour, int through) {
   const int df = (through & 7) - (square & 7), dr = (through >> 3) - (square >> 3);
   const int d = (dr > 0) - (dr < 0), f = (df > 0) - (df < 0);
-  const int step = 10 * d + f;
+  const int r = ray_of_step(10 * d + f);
+  const int t = first_occupied(square, r);
+  if (t < 0) return 0;
   const int line_piece = (d != 0 && f != 0) ? piece_bishop : piece_rook;
-  for (int n = square_to_mailbox[square] + step;; n += step) {
-    const int t = mailbox_to_square[n];
-    if (t < 0) return 0;
-    if (square_piece[t] == piece_empty) continue;
-    return square_colour[t] == by_colour && (square_piece[t] == line_piece || square_piece[t] == piece_queen);
-  }
+  return square_colour[t] == by_colour && (square_piece[t] == line_piece || square_piece[t] == piece_queen);
 }
 
 int in_check(int side) { return is_square_attacked(king_square[side], side ^ 1); }

@@ -8,6 +8,7 @@
 #include "board/keys.h"
 #include "board/movegen.h"
 #include "board/psqt.h"
+#include "board/rays.h"
 #include "runtime/output.h"
 #include "board/board_accumulator.h"
 
@@ -42,6 +43,7 @@ static void take_snapshot(position_snapshot& s) {
 static void restore_snapshot(const position_snapshot& s) {
   std::memcpy(square_colour, s.colour, sizeof s.colour);
   std::memcpy(square_piece, s.piece, sizeof s.piece);
+  compute_occupied_squares();
   side_to_move = s.side;
   side_not_to_move = s.side ^ 1;
   castle_rights = s.castle;
@@ -112,6 +114,7 @@ const char* validate_position() {
     for (int t = piece_knight; t <= piece_queen; ++t)
       if (count[c][t] + count[c][piece_pawn] > list_slots) return "too many pieces of one kind";
   }
+  compute_occupied_squares();  // the attack test reads it
   if (is_square_attacked(king_at[side_not_to_move], side_to_move)) return "the side not to move is in check";
   return nullptr;
 }
@@ -270,6 +273,7 @@ void refresh_position_state() {
     }
   }
   rebuild_pesto_sums();
+  compute_occupied_squares();
 
   hash_key = compute_position_key();
 

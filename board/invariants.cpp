@@ -8,6 +8,7 @@
 #include "board/board_accumulator.h"
 #include "board/keys.h"
 #include "board/psqt.h"
+#include "board/rays.h"
 #include "nn/accumulator.h"
 
 namespace {
@@ -34,6 +35,8 @@ const char* list_fault() {
   }
   for (int s = 0; s < 64; ++s)
     if ((square_piece[s] < 6) != (seen[s] == 1)) return "a square without its list entry";
+  for (int s = 0; s < 64; ++s)
+    if ((square_piece[s] < 6) != ((occupied_squares >> s) & 1)) return "the occupied squares";
   return nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "board/keys.h"
 #include "board/movegen.h"
 #include "board/psqt.h"
+#include "board/rays.h"
 #include "runtime/settings.h"
 #include "nn/accumulator.h"
 
@@ -66,6 +67,7 @@ static void undo_move_impl() {
   const int on_to = square_piece[to];
 
   square_colour[from] = m;
+  occupied_squares |= square_bit(from);
   if (flags & move_promotion) {
     square_piece[from] = piece_pawn;
     piece_list_remove(m, on_to, to);
@@ -100,6 +102,7 @@ static void undo_move_impl() {
   } else {
     square_piece[to] = piece_empty;
     square_colour[to] = colour_empty;
+    occupied_squares &= ~square_bit(to);
   }
 
   if (square_piece[from] == piece_king) {
@@ -114,6 +117,7 @@ static void undo_move_impl() {
     square_colour[rook_from] = m;
     square_piece[rook_to] = piece_empty;
     square_colour[rook_to] = colour_empty;
+    occupied_squares ^= square_bit(rook_from) | square_bit(rook_to);
     piece_list_move(m, piece_rook, rook_to, rook_from);
     if constexpr (hce) {
       sums_remove(m, piece_rook, rook_to);
@@ -125,6 +129,7 @@ static void undo_move_impl() {
     const int victim = m == colour_white ? to + 8 : to - 8;
     square_piece[victim] = piece_pawn;
     square_colour[victim] = o;
+    occupied_squares |= square_bit(victim);
     piece_list_add(o, piece_pawn, victim);
     ++piece_count[o][piece_pawn];
     if constexpr (hce) sums_add(o, piece_pawn, victim);
@@ -203,6 +208,7 @@ static int apply_move_impl(packed_move move, uint64_t key, int in_check_before) 
     square_colour[rook_to] = square_colour[rook_from];
     square_piece[rook_from] = piece_empty;
     square_colour[rook_from] = colour_empty;
+    occupied_squares ^= square_bit(rook_from) | square_bit(rook_to);
     piece_list_move(s, piece_rook, rook_from, rook_to);
     if constexpr (hce) {
       sums_remove(s, piece_rook, rook_from);
@@ -225,6 +231,7 @@ static int apply_move_impl(packed_move move, uint64_t key, int in_check_before) 
   square_colour[to] = s;
   square_piece[from] = piece_empty;
   square_colour[from] = colour_empty;
+  occupied_squares = (occupied_squares & ~square_bit(from)) | square_bit(to);
 
   const int new_rights = castle_rights & castle_mask[to] & castle_mask[from];
   castle_rights = new_rights;
@@ -253,6 +260,7 @@ static int apply_move_impl(packed_move move, uint64_t key, int in_check_before) 
     piece_list_remove(x, piece_pawn, victim);
     square_piece[victim] = piece_empty;
     square_colour[victim] = colour_empty;
+    occupied_squares &= ~square_bit(victim);
     --piece_count[x][piece_pawn];
     if constexpr (hce) sums_remove(x, piece_pawn, victim);
   }

@@ -1,5 +1,6 @@
 #include "board/movegen.h"
 
+#include "board/rays.h"
 #include "board/see.h"
 #include "board/move_order.h"
 
@@ -204,21 +205,34 @@ void generate_moves() {
       const int q = list[i];
       const int kind = square_piece[q];
       if (kind == piece_pawn || kind > piece_king) continue;
-      const bool slider = kind == piece_bishop || kind == piece_rook || kind == piece_queen;
-      const int m = square_to_mailbox[q];
-      for (int d = 0; d < direction_count[kind]; ++d) {
-        const int step = piece_directions[kind][d];
-        for (int k = m + step;; k += step) {
-          const int t = mailbox_to_square[k];
-          if (t < 0) break;
-          if (square_piece[t] == piece_empty) {
-            push_quiet(n, q, t, 0, c);
-            if (!slider) break;
-            continue;
-          }
-          if (square_colour[t] == x) push_piece_capture(n, q, t, 1000000);
-          break;
+      if (kind == piece_knight || kind == piece_king) {
+        const int m = square_to_mailbox[q];
+        for (int d = 0; d < direction_count[kind]; ++d) {
+          const int t = mailbox_to_square[m + piece_directions[kind][d]];
+          if (t < 0) continue;
+          if (square_piece[t] == piece_empty) push_quiet(n, q, t, 0, c);
+          else if (square_colour[t] == x) push_piece_capture(n, q, t, 1000000);
         }
+        continue;
+      }
+      // A slider's moves on each line, nearest square first, then the
+      // capture of the piece that ends the line, if it is the opponent's.
+      for (int d = 0; d < direction_count[kind]; ++d) {
+        const int r = ray_of_step(piece_directions[kind][d]);
+        const uint64_t ray = rays.squares[q][r];
+        const uint64_t hit = ray & occupied_squares;
+        const int t = hit ? nearest_on_ray(hit, r) : -1;
+        if (r >= 4) {
+          for (uint64_t quiet = hit ? ray & (square_bit(t) - 1) : ray; quiet; quiet &= quiet - 1)
+            push_quiet(n, q, std::countr_zero(quiet), 0, c);
+        } else {
+          for (uint64_t quiet = hit ? ray & ~((square_bit(t) << 1) - 1) : ray; quiet;) {
+            const int e = 63 - std::countl_zero(quiet);
+            push_quiet(n, q, e, 0, c);
+            quiet ^= square_bit(e);
+          }
+        }
+        if (t >= 0 && square_colour[t] == x) push_piece_capture(n, q, t, 1000000);
       }
     }
   }
@@ -261,20 +275,17 @@ void generate_captures() {
       const int q = list[i];
       const int kind = square_piece[q];
       if (kind == piece_pawn || kind > piece_king) continue;
-      const bool slider = kind == piece_bishop || kind == piece_rook || kind == piece_queen;
-      const int m = square_to_mailbox[q];
-      for (int d = 0; d < direction_count[kind]; ++d) {
-        const int step = piece_directions[kind][d];
-        for (int k = m + step;; k += step) {
-          const int t = mailbox_to_square[k];
-          if (t < 0) break;
-          if (square_piece[t] == piece_empty) {
-            if (!slider) break;
-            continue;
-          }
-          if (square_colour[t] == x) push_piece_capture(n, q, t, -1);
-          break;
+      if (kind == piece_knight || kind == piece_king) {
+        const int m = square_to_mailbox[q];
+        for (int d = 0; d < direction_count[kind]; ++d) {
+          const int t = mailbox_to_square[m + piece_directions[kind][d]];
+          if (t >= 0 && square_colour[t] == x) push_piece_capture(n, q, t, -1);
         }
+        continue;
+      }
+      for (int d = 0; d < direction_count[kind]; ++d) {
+        const int t = first_occupied(q, ray_of_step(piece_directions[kind][d]));
+        if (t >= 0 && square_colour[t] == x) push_piece_capture(n, q, t, -1);
       }
     }
   }

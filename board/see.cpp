@@ -1,6 +1,7 @@
 #include "board/see.h"
 
 #include "board/board.h"
+#include "board/rays.h"
 
 const int exchange_value[7] = {100, 300, 300, 500, 900, 9000, 0};
 exchange_attacker exchange_attackers[2][exchange_list_size];
@@ -16,52 +17,51 @@ static inline void add_attacker(int colour, int kind, int direction, int square)
   ++n;
 }
 
-// First bishop/queen (kind 1) or rook/queen (kind 2) met walking outward
-// from mailbox index m in direction d; -1 when none.
-static inline int find_slider(int m, int d, int kind) {
-  for (int n = m + d;; n += d) {
-    int t = mailbox_to_square[n];
-    if (t < 0) return -1;
-    int p = square_piece[t];
-    if (p == piece_empty) continue;
-    if (p == piece_queen || p == (kind == 1 ? piece_bishop : piece_rook)) return t;
-    return -1;
-  }
+// First bishop/queen (kind 1) or rook/queen (kind 2) met on ray r from
+// square s; -1 when the first piece there is neither or the ray is empty.
+static inline int find_slider(int s, int r, int kind) {
+  const int t = first_occupied(s, r);
+  if (t < 0) return -1;
+  const int p = square_piece[t];
+  return p == piece_queen || p == (kind == 1 ? piece_bishop : piece_rook) ? t : -1;
 }
 
+// Rays 0, 2, 5 and 7 are the diagonals; the others the ranks and files.
 static void collect_attackers(int to) {
-  const int m = square_to_mailbox[to];
-  static const int diagonals[4] = {-11, -9, 9, 11};
-  for (int d : diagonals) {
-    int t = mailbox_to_square[m + d];
+  static const int diagonals[4] = {0, 2, 5, 7};
+  for (int r : diagonals) {
+    const int t = first_occupied(to, r);
     if (t < 0) continue;
-    int p = square_piece[t];
-    int c = square_colour[t];
-    if (p == piece_pawn && ((d < 0 && c == colour_black) || (d > 0 && c == colour_white))) {
-      add_attacker(c, 1, d, t);
-      continue;
+    const int p = square_piece[t], c = square_colour[t];
+    if (t == to + ray_square_step[r]) {
+      // Black pawns capture toward rank 1, so they attack from the rank
+      // above (the rays toward a8).
+      if (p == piece_pawn && ((r < 4 && c == colour_black) || (r >= 4 && c == colour_white))) {
+        add_attacker(c, 1, r, t);
+        continue;
+      }
+      if (p == piece_king) {
+        add_attacker(c, 0, r, t);
+        continue;
+      }
     }
-    if (p == piece_king) {
-      add_attacker(c, 0, d, t);
-      continue;
-    }
-    int s = find_slider(m, d, 1);
-    if (s >= 0) add_attacker(square_colour[s], 1, d, s);
+    if (p == piece_bishop || p == piece_queen) add_attacker(c, 1, r, t);
   }
+  const int m = square_to_mailbox[to];
   for (int i = 0; i < 8; ++i) {
     int t = mailbox_to_square[m + piece_directions[piece_knight][i]];
     if (t >= 0 && square_piece[t] == piece_knight) add_attacker(square_colour[t], 0, 0, t);
   }
-  static const int orthogonals[4] = {-10, -1, 1, 10};
-  for (int d : orthogonals) {
-    int t = mailbox_to_square[m + d];
+  static const int straights[4] = {1, 3, 4, 6};
+  for (int r : straights) {
+    const int t = first_occupied(to, r);
     if (t < 0) continue;
-    if (square_piece[t] == piece_king) {
-      add_attacker(square_colour[t], 0, d, t);
+    const int p = square_piece[t];
+    if (p == piece_king && t == to + ray_square_step[r]) {
+      add_attacker(square_colour[t], 0, r, t);
       continue;
     }
-    int s = find_slider(m, d, 2);
-    if (s >= 0) add_attacker(square_colour[s], 2, d, s);
+    if (p == piece_rook || p == piece_queen) add_attacker(square_colour[t], 2, r, t);
   }
 }
 
@@ -72,6 +72,8 @@ int static_exchange_eval(int side, int to, int from, int fast) {
   const int from_colour = square_colour[from];
   square_piece[from] = piece_empty;
   square_colour[from] = colour_empty;
+  const uint64_t occupied_before = occupied_squares;
+  occupied_squares &= ~square_bit(from);
 
   exchange_attacker_count[0] = exchange_attacker_count[1] = 0;
   collect_attackers(to);
@@ -80,6 +82,7 @@ int static_exchange_eval(int side, int to, int from, int fast) {
   if (exchange_attacker_count[capturer] == 0) {
     square_piece[from] = from_piece;
     square_colour[from] = from_colour;
+    occupied_squares = occupied_before;
     return exchange_value[square_piece[to]];
   }
 
@@ -105,7 +108,7 @@ int static_exchange_eval(int side, int to, int from, int fast) {
     const int chosen_value = exchange_value[square_piece[chosen.square]];
 
     if (chosen.xray_kind != 0) {
-      int s = find_slider(square_to_mailbox[chosen.square], chosen.direction, chosen.xray_kind);
+      int s = find_slider(chosen.square, chosen.direction, chosen.xray_kind);
       if (s >= 0) add_attacker(square_colour[s], chosen.xray_kind, chosen.direction, s);
     }
     count = exchange_attacker_count[capturer];
@@ -133,6 +136,7 @@ int static_exchange_eval(int side, int to, int from, int fast) {
 
   square_piece[from] = from_piece;
   square_colour[from] = from_colour;
+  occupied_squares = occupied_before;
   return gain[0];
 }
 
@@ -142,7 +146,11 @@ int exchange_eval_of_move_made(int side, int from, int to, int mover, int victim
   square_colour[from] = side;
   square_piece[to] = victim;
   square_colour[to] = victim_colour;
+  const uint64_t occupied_after = occupied_squares;
+  occupied_squares |= square_bit(from);
+  if (victim == piece_empty) occupied_squares &= ~square_bit(to);
   const int value = static_exchange_eval(side, to, from, 0);
+  occupied_squares = occupied_after;
   square_piece[from] = piece_empty;
   square_colour[from] = colour_empty;
   square_piece[to] = now_on_to;

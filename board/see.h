@@ -3,7 +3,7 @@
 
 struct exchange_attacker {
   int xray_kind;  // 0 none, 1 diagonal, 2 orthogonal
-  int direction;  // mailbox step from the target square outward
+  int direction;  // ray number (board/rays.h) from the target square outward
   int square;
 };
 

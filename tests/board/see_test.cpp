@@ -1,5 +1,5 @@
 // Static exchange evaluation: full and fast values, x-rays, and the board
-// left as it was.
+// (squares and occupied set) left as it was.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +7,7 @@
 
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/rays.h"
 #include "board/see.h"
 #include "tests/support/engine_setup.h"
 
@@ -48,11 +49,13 @@ TEST_P(StaticExchange, ValuesAndBoardRestored) {
   int colour_before[64], piece_before[64];
   std::memcpy(colour_before, square_colour, sizeof colour_before);
   std::memcpy(piece_before, square_piece, sizeof piece_before);
+  const uint64_t occupied_before = occupied_squares;
   const int from = square_of(c.from), to = square_of(c.to);
   EXPECT_EQ(static_exchange_eval(square_colour[from], to, from, 0), c.full) << c.what;
   EXPECT_EQ(static_exchange_eval(square_colour[from], to, from, 1), c.fast) << c.what << " (fast)";
   EXPECT_EQ(std::memcmp(colour_before, square_colour, sizeof colour_before), 0);
   EXPECT_EQ(std::memcmp(piece_before, square_piece, sizeof piece_before), 0);
+  EXPECT_EQ(occupied_squares, occupied_before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, StaticExchange, ::testing::ValuesIn(see_cases));
@@ -81,10 +84,12 @@ TEST(StaticExchangeAfterMove, EqualsTheValueBeforeTheMove) {
       int colour_after[64], piece_after[64];
       std::memcpy(colour_after, square_colour, sizeof colour_after);
       std::memcpy(piece_after, square_piece, sizeof piece_after);
+      const uint64_t occupied_after = occupied_squares;
       EXPECT_EQ(exchange_eval_of_move_made(side, from, to, mover, victim, victim_colour), before)
           << fen << " " << move_text(m);
       EXPECT_EQ(std::memcmp(colour_after, square_colour, sizeof colour_after), 0) << move_text(m);
       EXPECT_EQ(std::memcmp(piece_after, square_piece, sizeof piece_after), 0) << move_text(m);
+      EXPECT_EQ(occupied_squares, occupied_after) << move_text(m);
       undo_move();
       ++compared;
     }

@@ -1,0 +1,61 @@
+// The squares of the board as bits (bit s is square s, a8 = 0) and the
+// eight line directions as square sets: the nearest occupied square on a
+// line is one mask and one bit scan instead of a walk over empty squares.
+#pragma once
+#include <bit>
+#include <cstdint>
+
+#include "board/board.h"
+
+// Squares that hold a piece; made and taken back with every move, and
+// recomputed from the square arrays by every set-up.
+extern uint64_t occupied_squares;
+
+inline uint64_t square_bit(int s) { return 1ull << s; }
+
+void compute_occupied_squares();
+
+// Ray numbers 0..3 run toward a8 (mailbox steps -11, -10, -9, -1: lower
+// square numbers), 4..7 toward h1 (steps 1, 9, 10, 11: higher ones).
+constexpr int ray_count = 8;
+constexpr int ray_step[ray_count] = {-11, -10, -9, -1, 1, 9, 10, 11};
+// The same steps on the 8x8 board: the neighbour of s on ray r is
+// s + ray_square_step[r] when the ray is not empty.
+constexpr int ray_square_step[ray_count] = {-9, -8, -7, -1, 1, 7, 8, 9};
+
+struct ray_table {
+  uint64_t squares[64][ray_count];  // the squares beyond s on ray r, to the edge
+  int8_t of_step[23];               // ray number of mailbox step + 11, -1 for none
+};
+
+constexpr ray_table make_ray_table() {
+  ray_table t{};
+  for (int i = 0; i < 23; ++i) t.of_step[i] = -1;
+  for (int r = 0; r < ray_count; ++r) {
+    const int step = ray_step[r];
+    t.of_step[step + 11] = (int8_t)r;
+    const int dr = step >= 9 ? 1 : step <= -9 ? -1 : 0;
+    const int df = step - 10 * dr;
+    for (int s = 0; s < 64; ++s) {
+      uint64_t set = 0;
+      for (int row = (s >> 3) + dr, file = (s & 7) + df; row >= 0 && row < 8 && file >= 0 && file < 8;
+           row += dr, file += df)
+        set |= 1ull << (row * 8 + file);
+      t.squares[s][r] = set;
+    }
+  }
+  return t;
+}
+
+inline constexpr ray_table rays = make_ray_table();
+
+inline int ray_of_step(int step) { return rays.of_step[step + 11]; }
+
+// The nearest square of a non-empty set of squares on ray r of some square.
+inline int nearest_on_ray(uint64_t set, int r) { return r >= 4 ? std::countr_zero(set) : 63 - std::countl_zero(set); }
+
+// The nearest occupied square on ray r from s, -1 when the ray is empty.
+inline int first_occupied(int s, int r) {
+  const uint64_t hit = rays.squares[s][r] & occupied_squares;
+  return hit ? nearest_on_ray(hit, r) : -1;
+}
