@@ -20,10 +20,9 @@ int is_square_attacked(int square, int by_colour) {
       if (p == piece_pawn && (by_colour == colour_white ? r >= 4 : r < 4)) return 1;
     }
   }
-  const int m = square_to_mailbox[square];
-  for (int i = 0; i < 8; ++i) {
-    int t = mailbox_to_square[m + piece_directions[piece_knight][i]];
-    if (t >= 0 && square_piece[t] == piece_knight && square_colour[t] == by_colour) return 1;
+  for (uint64_t k = rays.knight[square] & occupied_squares; k; k &= k - 1) {
+    const int t = std::countr_zero(k);
+    if (square_piece[t] == piece_knight && square_colour[t] == by_colour) return 1;
   }
   for (int r : straight_rays) {
     const int t = first_occupied(square, r);

@@ -206,10 +206,9 @@ void generate_moves() {
       const int kind = square_piece[q];
       if (kind == piece_pawn || kind > piece_king) continue;
       if (kind == piece_knight || kind == piece_king) {
-        const int m = square_to_mailbox[q];
-        for (int d = 0; d < direction_count[kind]; ++d) {
-          const int t = mailbox_to_square[m + piece_directions[kind][d]];
-          if (t < 0) continue;
+        // Lowest square first, which is the order of the piece's directions.
+        for (uint64_t to = kind == piece_knight ? rays.knight[q] : rays.king[q]; to; to &= to - 1) {
+          const int t = std::countr_zero(to);
           if (square_piece[t] == piece_empty) push_quiet(n, q, t, 0, c);
           else if (square_colour[t] == x) push_piece_capture(n, q, t, 1000000);
         }
@@ -276,10 +275,10 @@ void generate_captures() {
       const int kind = square_piece[q];
       if (kind == piece_pawn || kind > piece_king) continue;
       if (kind == piece_knight || kind == piece_king) {
-        const int m = square_to_mailbox[q];
-        for (int d = 0; d < direction_count[kind]; ++d) {
-          const int t = mailbox_to_square[m + piece_directions[kind][d]];
-          if (t >= 0 && square_colour[t] == x) push_piece_capture(n, q, t, -1);
+        const uint64_t steps = kind == piece_knight ? rays.knight[q] : rays.king[q];
+        for (uint64_t to = steps & occupied_squares; to; to &= to - 1) {
+          const int t = std::countr_zero(to);
+          if (square_colour[t] == x) push_piece_capture(n, q, t, -1);
         }
         continue;
       }

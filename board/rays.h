@@ -25,6 +25,8 @@ constexpr int ray_square_step[ray_count] = {-9, -8, -7, -1, 1, 7, 8, 9};
 
 struct ray_table {
   uint64_t squares[64][ray_count];  // the squares beyond s on ray r, to the edge
+  uint64_t knight[64];              // the squares a knight on s attacks
+  uint64_t king[64];                // the squares a king on s attacks
   int8_t of_step[23];               // ray number of mailbox step + 11, -1 for none
 };
 
@@ -44,6 +46,16 @@ constexpr ray_table make_ray_table() {
       t.squares[s][r] = set;
     }
   }
+  constexpr int knight_rows[8] = {-2, -2, -1, -1, 1, 1, 2, 2}, knight_files[8] = {-1, 1, -2, 2, -2, 2, -1, 1};
+  for (int s = 0; s < 64; ++s)
+    for (int k = 0; k < 8; ++k) {
+      const int row = (s >> 3) + knight_rows[k], file = (s & 7) + knight_files[k];
+      if (row >= 0 && row < 8 && file >= 0 && file < 8) t.knight[s] |= 1ull << (row * 8 + file);
+    }
+  for (int s = 0; s < 64; ++s)
+    for (int row = (s >> 3) - 1; row <= (s >> 3) + 1; ++row)
+      for (int file = (s & 7) - 1; file <= (s & 7) + 1; ++file)
+        if (row >= 0 && row < 8 && file >= 0 && file < 8 && row * 8 + file != s) t.king[s] |= 1ull << (row * 8 + file);
   return t;
 }
 

@@ -47,10 +47,10 @@ static void collect_attackers(int to) {
     }
     if (p == piece_bishop || p == piece_queen) add_attacker(c, 1, r, t);
   }
-  const int m = square_to_mailbox[to];
-  for (int i = 0; i < 8; ++i) {
-    int t = mailbox_to_square[m + piece_directions[piece_knight][i]];
-    if (t >= 0 && square_piece[t] == piece_knight) add_attacker(square_colour[t], 0, 0, t);
+  // Lowest square first, which is the order of the knight's directions.
+  for (uint64_t k = rays.knight[to] & occupied_squares; k; k &= k - 1) {
+    const int t = std::countr_zero(k);
+    if (square_piece[t] == piece_knight) add_attacker(square_colour[t], 0, 0, t);
   }
   static const int straights[4] = {1, 3, 4, 6};
   for (int r : straights) {
