@@ -254,6 +254,18 @@ __attribute__((target("avxvnni"))) int nn_evaluate_avx_vnni(const nn_accumulator
 // group numbers follow them, and the sums do not depend on the order. A
 // group's 128 bytes of weights are two registers, so each group takes two
 // dot products.
+namespace {
+
+// sum += the four unsigned-by-signed byte products of each 32-bit lane of
+// x and *w, added in place: given the intrinsic, g++ 12 copies each sum to
+// another register and back around every dot product, which puts two moves
+// on each sum's chain of dependent additions.
+__attribute__((target("avx512f,avx512vnni"))) inline void dot_add_512(__m512i& sum, __m512i x, const __m512i* w) {
+  asm("vpdpbusd %2, %1, %0" : "+v"(sum) : "v"(x), "m"(*w));
+}
+
+}  // namespace
+
 __attribute__((target("avx512f,avx512bw,avx512vnni"))) int nn_evaluate_avx512_vnni(const nn_accumulator* acc,
                                                                                    int side) {
   // Room for every group and the 16 that the last compressed store may
@@ -282,28 +294,36 @@ __attribute__((target("avx512f,avx512bw,avx512vnni"))) int nn_evaluate_avx512_vn
       group = _mm512_add_epi32(group, sixteen);
     }
   }
-  __m512i a0 = zero, a1 = zero, b0 = zero, b1 = zero;
+  // Four groups a step into four pairs of sums, so that four chains of
+  // dependent additions run at once; the rest one group a step.
+  __m512i a0 = zero, a1 = zero, b0 = zero, b1 = zero, c0 = zero, c1 = zero, d0 = zero, d1 = zero;
   int i = 0;
-  for (; i + 1 < n; i += 2) {
-    const __m512i xg = _mm512_set1_epi32(values[i]);
-    const __m512i xh = _mm512_set1_epi32(values[i + 1]);
-    const __m512i* wg = (const __m512i*)w1_by_group[groups[i]];
-    const __m512i* wh = (const __m512i*)w1_by_group[groups[i + 1]];
-    a0 = _mm512_dpbusd_epi32(a0, xg, _mm512_load_si512(wg));
-    a1 = _mm512_dpbusd_epi32(a1, xg, _mm512_load_si512(wg + 1));
-    b0 = _mm512_dpbusd_epi32(b0, xh, _mm512_load_si512(wh));
-    b1 = _mm512_dpbusd_epi32(b1, xh, _mm512_load_si512(wh + 1));
+  for (; i + 3 < n; i += 4) {
+    const __m512i* wa = (const __m512i*)w1_by_group[groups[i]];
+    const __m512i* wb = (const __m512i*)w1_by_group[groups[i + 1]];
+    const __m512i* wc = (const __m512i*)w1_by_group[groups[i + 2]];
+    const __m512i* wd = (const __m512i*)w1_by_group[groups[i + 3]];
+    const __m512i xa = _mm512_set1_epi32(values[i]), xb = _mm512_set1_epi32(values[i + 1]);
+    const __m512i xc = _mm512_set1_epi32(values[i + 2]), xd = _mm512_set1_epi32(values[i + 3]);
+    dot_add_512(a0, xa, wa);
+    dot_add_512(a1, xa, wa + 1);
+    dot_add_512(b0, xb, wb);
+    dot_add_512(b1, xb, wb + 1);
+    dot_add_512(c0, xc, wc);
+    dot_add_512(c1, xc, wc + 1);
+    dot_add_512(d0, xd, wd);
+    dot_add_512(d1, xd, wd + 1);
   }
-  if (i < n) {
-    const __m512i xg = _mm512_set1_epi32(values[i]);
-    const __m512i* wg = (const __m512i*)w1_by_group[groups[i]];
-    a0 = _mm512_dpbusd_epi32(a0, xg, _mm512_load_si512(wg));
-    a1 = _mm512_dpbusd_epi32(a1, xg, _mm512_load_si512(wg + 1));
+  for (; i < n; ++i) {
+    const __m512i xa = _mm512_set1_epi32(values[i]);
+    const __m512i* wa = (const __m512i*)w1_by_group[groups[i]];
+    dot_add_512(a0, xa, wa);
+    dot_add_512(a1, xa, wa + 1);
   }
-  // Rows 0..15 in a0 + b0, 16..31 in a1 + b1.
+  // Rows 0..15 in the sums ending in 0, 16..31 in those ending in 1.
   alignas(64) int sums[nn_layer2];
-  _mm512_store_si512(sums, _mm512_add_epi32(a0, b0));
-  _mm512_store_si512(sums + 16, _mm512_add_epi32(a1, b1));
+  _mm512_store_si512(sums, _mm512_add_epi32(_mm512_add_epi32(a0, b0), _mm512_add_epi32(c0, d0)));
+  _mm512_store_si512(sums + 16, _mm512_add_epi32(_mm512_add_epi32(a1, b1), _mm512_add_epi32(c1, d1)));
   add_row_biases(sums);
   return output_layer(sums);
 }
