@@ -147,34 +147,54 @@ int nn_evaluate_sse41(const nn_accumulator* acc, int side) {
 #if defined(__AVX2__)
 namespace {
 
-// Both halves clipped to 0..127 as bytes, the side to move first.
-inline void clip_inputs_avx2(const nn_accumulator* acc, int side, uint8_t* x) {
+// For each 8-bit mask, the lanes of its set bits in order, as a
+// permutation that brings them to the front.
+struct lane_compression {
+  int32_t at[256][8];
+};
+constexpr lane_compression make_lane_compression() {
+  lane_compression t{};
+  for (int m = 0; m < 256; ++m) {
+    int n = 0;
+    for (int b = 0; b < 8; ++b)
+      if (m & (1 << b)) t.at[m][n++] = b;
+  }
+  return t;
+}
+alignas(32) constexpr lane_compression compress_lanes = make_lane_compression();
+
+// Room for every group and the 8 that the last stores of nonzero_values_avx2
+// may write beyond them.
+constexpr int group_list_room = nn_input_groups + 8;
+
+// The inputs clipped to 0..127, both halves, the side to move first, in one
+// pass with the search for non-zero 4-byte groups: each 32 inputs are
+// clipped into one register, and its non-zero groups (a group is non-zero
+// exactly when its 32-bit lane is positive), values and group numbers, are
+// moved to the front by one permutation each and stored onto two lists;
+// returns their number. packs works within 128-bit lanes, so the groups come
+// out of input order; the group numbers follow them, and the sums do not
+// depend on the order.
+inline int nonzero_values_avx2(const nn_accumulator* acc, int side, int32_t* values, int32_t* groups) {
   const __m256i zero = _mm256_setzero_si256();
+  const __m256i eight = _mm256_set1_epi32(8);
+  // The group of each 32-bit lane of packs(a, b), a and b the 16 inputs
+  // from k and from k + 16: per 128-bit lane two groups of a, then two of b.
+  __m256i group = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+  int n = 0;
   for (int half = 0; half < 2; ++half) {
     const unaligned_lane* in = half_of(acc, half == 0 ? side : 1 - side);
-    uint8_t* out = x + half * nn_hidden;
     for (int k = 0; k < nn_hidden; k += 32) {
       const __m256i a = _mm256_loadu_si256((const __m256i*)(in + k));
       const __m256i b = _mm256_loadu_si256((const __m256i*)(in + k + 16));
-      // packs works within 128-bit lanes; the permute restores input order.
-      const __m256i p = _mm256_max_epi8(_mm256_packs_epi16(a, b), zero);
-      _mm256_store_si256((__m256i*)(out + k), _mm256_permute4x64_epi64(p, 0xD8));
+      const __m256i x = _mm256_max_epi8(_mm256_packs_epi16(a, b), zero);
+      const int mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(x, zero)));
+      const __m256i order = _mm256_load_si256((const __m256i*)compress_lanes.at[mask]);
+      _mm256_storeu_si256((__m256i*)(values + n), _mm256_permutevar8x32_epi32(x, order));
+      _mm256_storeu_si256((__m256i*)(groups + n), _mm256_permutevar8x32_epi32(group, order));
+      n += __builtin_popcount(mask);
+      group = _mm256_add_epi32(group, eight);
     }
-  }
-}
-
-// As nonzero_groups_sse41, 32 inputs per step.
-inline int nonzero_groups_avx2(const uint8_t* x, uint16_t* index) {
-  const __m256i zero = _mm256_setzero_si256();
-  __m128i base = _mm_setzero_si128();
-  const __m128i eight = _mm_set1_epi16(8);
-  int n = 0;
-  for (int k = 0; k < 2 * nn_hidden; k += 32) {
-    const __m256i v = _mm256_load_si256((const __m256i*)(x + k));
-    const int mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v, zero)));
-    _mm_storeu_si128((__m128i*)(index + n), _mm_add_epi16(base, _mm_loadu_si128((const __m128i*)set_bits.at[mask])));
-    n += __builtin_popcount(mask);
-    base = _mm_add_epi16(base, eight);
   }
   return n;
 }
@@ -201,15 +221,13 @@ inline void add_group_avx2(__m256i* t, __m256i xg, const int8_t* weights, __m256
 // sums wait only on one addition each per group, so four chains keep the
 // multiply units busy.
 int nn_evaluate_avx2(const nn_accumulator* acc, int side) {
-  alignas(32) uint8_t x[2 * nn_hidden];
-  clip_inputs_avx2(acc, side, x);
-  uint16_t index[group_index_room];
-  const int n = nonzero_groups_avx2(x, index);
+  alignas(32) int32_t values[group_list_room];
+  alignas(32) int32_t groups[group_list_room];
+  const int n = nonzero_values_avx2(acc, side, values, groups);
   const __m256i ones = _mm256_set1_epi16(1);
   __m256i t[4];
   for (int q = 0; q < 4; ++q) t[q] = _mm256_setzero_si256();
-  for (int i = 0; i < n; ++i)
-    add_group_avx2(t, _mm256_set1_epi32(group_bytes(x, index[i])), w1_by_group[index[i]], ones);
+  for (int i = 0; i < n; ++i) add_group_avx2(t, _mm256_set1_epi32(values[i]), w1_by_group[groups[i]], ones);
   int sums[nn_layer2];
   return output_layer(finish_sums_avx2(t, sums));
 }
@@ -228,18 +246,17 @@ __attribute__((target("avxvnni"))) inline void add_group_vnni(__m256i* t, __m256
 // saturating, which is what maddubs, madd and add give together here (they
 // never saturate either), in a third of the instructions.
 __attribute__((target("avxvnni"))) int nn_evaluate_avx_vnni(const nn_accumulator* acc, int side) {
-  alignas(32) uint8_t x[2 * nn_hidden];
-  clip_inputs_avx2(acc, side, x);
-  uint16_t index[group_index_room];
-  const int n = nonzero_groups_avx2(x, index);
+  alignas(32) int32_t values[group_list_room];
+  alignas(32) int32_t groups[group_list_room];
+  const int n = nonzero_values_avx2(acc, side, values, groups);
   __m256i a[4], b[4];
   for (int q = 0; q < 4; ++q) a[q] = b[q] = _mm256_setzero_si256();
   int i = 0;
   for (; i + 1 < n; i += 2) {
-    add_group_vnni(a, _mm256_set1_epi32(group_bytes(x, index[i])), w1_by_group[index[i]]);
-    add_group_vnni(b, _mm256_set1_epi32(group_bytes(x, index[i + 1])), w1_by_group[index[i + 1]]);
+    add_group_vnni(a, _mm256_set1_epi32(values[i]), w1_by_group[groups[i]]);
+    add_group_vnni(b, _mm256_set1_epi32(values[i + 1]), w1_by_group[groups[i + 1]]);
   }
-  if (i < n) add_group_vnni(a, _mm256_set1_epi32(group_bytes(x, index[i])), w1_by_group[index[i]]);
+  if (i < n) add_group_vnni(a, _mm256_set1_epi32(values[i]), w1_by_group[groups[i]]);
   for (int q = 0; q < 4; ++q) a[q] = _mm256_add_epi32(a[q], b[q]);
   int sums[nn_layer2];
   return output_layer(finish_sums_avx2(a, sums));
