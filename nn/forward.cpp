@@ -60,20 +60,24 @@ int nn_evaluate_scalar(const nn_accumulator* acc, int side) {
 #if defined(__SSE4_1__) || defined(__AVX2__)
 namespace {
 
-// For each 8-bit mask, the positions of its set bits in order.
+// For each 8-bit mask, the positions of its set bits in order (as 16-bit
+// group offsets for the index lists, as 32-bit lanes for a permutation
+// that brings those lanes to the front).
+template <typename T>
 struct set_bit_positions {
-  uint16_t at[256][8];
+  T at[256][8];
 };
-constexpr set_bit_positions make_set_bit_positions() {
-  set_bit_positions t{};
+template <typename T>
+constexpr set_bit_positions<T> make_set_bit_positions() {
+  set_bit_positions<T> t{};
   for (int m = 0; m < 256; ++m) {
     int n = 0;
     for (int b = 0; b < 8; ++b)
-      if (m & (1 << b)) t.at[m][n++] = (uint16_t)b;
+      if (m & (1 << b)) t.at[m][n++] = (T)b;
   }
   return t;
 }
-constexpr set_bit_positions set_bits = make_set_bit_positions();
+constexpr set_bit_positions<uint16_t> set_bits = make_set_bit_positions<uint16_t>();
 
 // Room for the indices of every group and the 8 that the last store of
 // nonzero_groups may write beyond them.
@@ -147,21 +151,7 @@ int nn_evaluate_sse41(const nn_accumulator* acc, int side) {
 #if defined(__AVX2__)
 namespace {
 
-// For each 8-bit mask, the lanes of its set bits in order, as a
-// permutation that brings them to the front.
-struct lane_compression {
-  int32_t at[256][8];
-};
-constexpr lane_compression make_lane_compression() {
-  lane_compression t{};
-  for (int m = 0; m < 256; ++m) {
-    int n = 0;
-    for (int b = 0; b < 8; ++b)
-      if (m & (1 << b)) t.at[m][n++] = b;
-  }
-  return t;
-}
-alignas(32) constexpr lane_compression compress_lanes = make_lane_compression();
+alignas(32) constexpr set_bit_positions<int32_t> compress_lanes = make_set_bit_positions<int32_t>();
 
 // Room for every group and the 8 that the last stores of nonzero_values_avx2
 // may write beyond them.
