@@ -3,11 +3,6 @@
 #include "board/board.h"
 #include "board/rays.h"
 
-// Rays 0 and 2 (steps -11, -9) and 5 and 7 (9, 11) are the diagonals; the
-// others the ranks and files.
-static constexpr int diagonal_rays[4] = {0, 2, 5, 7};
-static constexpr int straight_rays[4] = {1, 3, 4, 6};
-
 int is_square_attacked(int square, int by_colour) {
   for (int r : diagonal_rays) {
     const int t = first_occupied(square, r);

@@ -22,6 +22,9 @@ constexpr int ray_step[ray_count] = {-11, -10, -9, -1, 1, 9, 10, 11};
 // The same steps on the 8x8 board: the neighbour of s on ray r is
 // s + ray_square_step[r] when the ray is not empty.
 constexpr int ray_square_step[ray_count] = {-9, -8, -7, -1, 1, 7, 8, 9};
+// The diagonals (steps -11, -9, 9, 11) and the ranks and files.
+constexpr int diagonal_rays[4] = {0, 2, 5, 7};
+constexpr int straight_rays[4] = {1, 3, 4, 6};
 
 struct ray_table {
   uint64_t squares[64][ray_count];  // the squares beyond s on ray r, to the edge

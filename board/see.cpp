@@ -26,10 +26,8 @@ static inline int find_slider(int s, int r, int kind) {
   return p == piece_queen || p == (kind == 1 ? piece_bishop : piece_rook) ? t : -1;
 }
 
-// Rays 0, 2, 5 and 7 are the diagonals; the others the ranks and files.
 static void collect_attackers(int to) {
-  static const int diagonals[4] = {0, 2, 5, 7};
-  for (int r : diagonals) {
+  for (int r : diagonal_rays) {
     const int t = first_occupied(to, r);
     if (t < 0) continue;
     const int p = square_piece[t], c = square_colour[t];
@@ -52,8 +50,7 @@ static void collect_attackers(int to) {
     const int t = std::countr_zero(k);
     if (square_piece[t] == piece_knight) add_attacker(square_colour[t], 0, 0, t);
   }
-  static const int straights[4] = {1, 3, 4, 6};
-  for (int r : straights) {
+  for (int r : straight_rays) {
     const int t = first_occupied(to, r);
     if (t < 0) continue;
     const int p = square_piece[t];
