@@ -252,38 +252,56 @@ __attribute__((target("avxvnni"))) int nn_evaluate_avx_vnni(const nn_accumulator
   return output_layer(finish_sums_avx2(a, sums));
 }
 
-// The same at 512 bits with AVX-512 VNNI, with the clipping and the search
-// for non-zero groups in one pass: each 64 inputs are clipped into one
-// register, and its non-zero 4-byte groups (a mask straight from the
-// compare) are compressed, values and group numbers, onto the ends of two
-// lists, so no clipped copy of the inputs is stored and read back. packs
-// works within 128-bit lanes, so the groups come out of input order; the
-// group numbers follow them, and the sums do not depend on the order. A
-// group's 128 bytes of weights are two registers, so each group takes two
-// dot products.
+// The same at 512 bits with AVX-512 VNNI, by pairs of inputs rather than
+// by their fixed groups of four: about 450 of the 2,048 inputs are non-zero
+// in a middlegame, in about 330 of the 512 groups, so most groups hold one
+// non-zero input and three products of 0; the non-zero 16-bit pairs are
+// about 390, and any two of them make a group of four. Each 64 inputs are
+// clipped into one register, and its non-zero pairs, the two values in the
+// low 16 bits of a 32-bit lane and the pair number in the high 16, are
+// compressed onto one list (as 32-bit lanes: compressing 8- or 16-bit lanes
+// is several times slower on the processors that have it). Then every two
+// pairs of the list are one step: their 4 values in each 32-bit lane, their
+// two weight columns (32 rows of two bytes) interleaved row by row by a
+// two-table 16-bit permutation for each 16 rows, and two dot products. The
+// same integer sums in about two thirds of the dot products.
 namespace {
 
-// sum += the four unsigned-by-signed byte products of each 32-bit lane of
-// x and *w, added in place: given the intrinsic, g++ 12 copies each sum to
-// another register and back around every dot product, which puts two moves
-// on each sum's chain of dependent additions.
-__attribute__((target("avx512f,avx512vnni"))) inline void dot_add_512(__m512i& sum, __m512i x, const __m512i* w) {
-  asm("vpdpbusd %2, %1, %0" : "+v"(sum) : "v"(x), "m"(*w));
+// The 16-bit permutation that takes the columns of two pairs (first table,
+// second table) to rows first + 0..15, each row's two weights of the first
+// pair, then the two of the second.
+struct pair_interleave {
+  alignas(64) uint16_t at[2][32];
+};
+constexpr pair_interleave make_pair_interleave() {
+  pair_interleave t{};
+  for (int h = 0; h < 2; ++h)
+    for (int r = 0; r < 16; ++r)
+      t.at[h][2 * r] = (uint16_t)(16 * h + r), t.at[h][2 * r + 1] = (uint16_t)(32 + 16 * h + r);
+  return t;
 }
+constexpr pair_interleave pair_rows = make_pair_interleave();
 
 }  // namespace
 
 __attribute__((target("avx512f,avx512bw,avx512vnni"))) int nn_evaluate_avx512_vnni(const nn_accumulator* acc,
                                                                                    int side) {
-  // Room for every group and the 16 that the last compressed store may
-  // write beyond them.
-  alignas(64) int32_t values[nn_input_groups + 16];
-  alignas(64) int32_t groups[nn_input_groups + 16];
+  // Room for every pair and the 16 that the last compressed store may write
+  // beyond them; each entry is the pair's two values in its low 16 bits and
+  // its number in its high 16.
+  alignas(64) uint32_t pairs[nn_hidden + 32];
+  // The values of pairs 2q and 2q + 1 as the 4 bytes of step q, and each
+  // pair's column as its byte offset into the by-pair weights.
+  alignas(64) uint32_t steps[nn_hidden / 2 + 16];
+  alignas(64) uint32_t columns[nn_hidden + 32];
   const __m512i zero = _mm512_setzero_si512();
-  const __m512i sixteen = _mm512_set1_epi32(16);
-  // The group of each 32-bit lane of packs(a, b), a and b the 32 inputs
-  // from k and from k + 32: per 128-bit lane eight of a, then eight of b.
-  __m512i group = _mm512_setr_epi32(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+  // Within 128-bit lane l of packs(a, b) over 64 bytes, 16-bit lanes 0..3
+  // hold pairs 4l + 0..3 of the 64 inputs (from a) and lanes 4..7 pairs
+  // 16 + 4l + 0..3 (from b); unpacking the low and the high four with zeros
+  // gives pairs 0..15 and 16..31, in order, as 32-bit lanes.
+  const __m512i low_numbers = _mm512_mullo_epi32(
+      _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), _mm512_set1_epi32(1 << 16));
+  const __m512i high_numbers = _mm512_add_epi32(low_numbers, _mm512_set1_epi32(16 << 16));
   int n = 0;
   for (int half = 0; half < 2; ++half) {
     const unaligned_lane* in = half_of(acc, half == 0 ? side : 1 - side);
@@ -291,46 +309,58 @@ __attribute__((target("avx512f,avx512bw,avx512vnni"))) int nn_evaluate_avx512_vn
       const __m512i a = _mm512_loadu_si512(in + k);
       const __m512i b = _mm512_loadu_si512(in + k + 32);
       const __m512i x = _mm512_max_epi8(_mm512_packs_epi16(a, b), zero);
-      const __mmask16 nonzero = _mm512_cmpgt_epi32_mask(x, zero);
-      _mm512_storeu_si512(values + n, _mm512_maskz_compress_epi32(nonzero, x));
-      _mm512_storeu_si512(groups + n, _mm512_maskz_compress_epi32(nonzero, group));
-      // The mask is counted as the 32-bit value it converts to: given the
+      const __m512i low = _mm512_unpacklo_epi16(x, zero), high = _mm512_unpackhi_epi16(x, zero);
+      const __mmask16 low_nonzero = _mm512_test_epi32_mask(low, low);
+      const __mmask16 high_nonzero = _mm512_test_epi32_mask(high, high);
+      const __m512i base = _mm512_set1_epi32((half * nn_hidden + k) / 2 << 16);
+      _mm512_storeu_si512(pairs + n, _mm512_maskz_compress_epi32(
+                                         low_nonzero, _mm512_or_si512(low, _mm512_add_epi32(low_numbers, base))));
+      // The masks are counted as the 32-bit values they convert to: given a
       // 16-bit mask itself, g++ 12 (in the ThreadSanitizer build) counted a
       // 32-bit load of its 16-bit stack copy, stale bytes included.
-      n += __builtin_popcount(_cvtmask16_u32(nonzero));
-      group = _mm512_add_epi32(group, sixteen);
+      n += __builtin_popcount(_cvtmask16_u32(low_nonzero));
+      _mm512_storeu_si512(pairs + n, _mm512_maskz_compress_epi32(
+                                         high_nonzero, _mm512_or_si512(high, _mm512_add_epi32(high_numbers, base))));
+      n += __builtin_popcount(_cvtmask16_u32(high_nonzero));
     }
   }
-  // Four groups a step into four pairs of sums, so that four chains of
-  // dependent additions run at once; the rest one group a step.
-  __m512i a0 = zero, a1 = zero, b0 = zero, b1 = zero, c0 = zero, c1 = zero, d0 = zero, d1 = zero;
+  // An odd last pair is matched with pair 0 at value 0 (its products vanish).
+  pairs[n] = 0;
+  const __m512i offset_bits = _mm512_set1_epi32(-64);
+  for (int j = 0; j < n; j += 16) {
+    const __m512i e = _mm512_load_si512(pairs + j);
+    _mm256_store_si256((__m256i*)(steps + j / 2), _mm512_maskz_cvtepi32_epi16(0xFFFF, e));
+    _mm512_store_si512(columns + j, _mm512_and_si512(_mm512_maskz_srli_epi32(0xFFFF, e, 10), offset_bits));
+  }
+  const char* weights = reinterpret_cast<const char*>(w1_by_pair);
+  const __m512i first = _mm512_load_si512(pair_rows.at[0]);
+  const __m512i second = _mm512_load_si512(pair_rows.at[1]);
+  // Four steps at a time into four pairs of sums, so that eight chains of
+  // dependent additions run at once; the rest one step at a time.
+  __m512i sum[8];
+  for (int j = 0; j < 8; ++j) sum[j] = zero;
   int i = 0;
-  for (; i + 3 < n; i += 4) {
-    const __m512i* wa = (const __m512i*)w1_by_group[groups[i]];
-    const __m512i* wb = (const __m512i*)w1_by_group[groups[i + 1]];
-    const __m512i* wc = (const __m512i*)w1_by_group[groups[i + 2]];
-    const __m512i* wd = (const __m512i*)w1_by_group[groups[i + 3]];
-    const __m512i xa = _mm512_set1_epi32(values[i]), xb = _mm512_set1_epi32(values[i + 1]);
-    const __m512i xc = _mm512_set1_epi32(values[i + 2]), xd = _mm512_set1_epi32(values[i + 3]);
-    dot_add_512(a0, xa, wa);
-    dot_add_512(a1, xa, wa + 1);
-    dot_add_512(b0, xb, wb);
-    dot_add_512(b1, xb, wb + 1);
-    dot_add_512(c0, xc, wc);
-    dot_add_512(c1, xc, wc + 1);
-    dot_add_512(d0, xd, wd);
-    dot_add_512(d1, xd, wd + 1);
+  for (; i + 6 < n; i += 8) {
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+      const __m512i x = _mm512_set1_epi32(steps[i / 2 + j]);
+      const __m512i p = _mm512_load_si512(weights + columns[i + 2 * j]);
+      const __m512i q = _mm512_load_si512(weights + columns[i + 2 * j + 1]);
+      sum[2 * j] = _mm512_dpbusd_epi32(sum[2 * j], x, _mm512_permutex2var_epi16(p, first, q));
+      sum[2 * j + 1] = _mm512_dpbusd_epi32(sum[2 * j + 1], x, _mm512_permutex2var_epi16(p, second, q));
+    }
   }
-  for (; i < n; ++i) {
-    const __m512i xa = _mm512_set1_epi32(values[i]);
-    const __m512i* wa = (const __m512i*)w1_by_group[groups[i]];
-    dot_add_512(a0, xa, wa);
-    dot_add_512(a1, xa, wa + 1);
+  for (; i < n; i += 2) {
+    const __m512i x = _mm512_set1_epi32(steps[i / 2]);
+    const __m512i p = _mm512_load_si512(weights + columns[i]);
+    const __m512i q = _mm512_load_si512(weights + columns[i + 1]);
+    sum[0] = _mm512_dpbusd_epi32(sum[0], x, _mm512_permutex2var_epi16(p, first, q));
+    sum[1] = _mm512_dpbusd_epi32(sum[1], x, _mm512_permutex2var_epi16(p, second, q));
   }
-  // Rows 0..15 in the sums ending in 0, 16..31 in those ending in 1.
+  // Rows 0..15 in the even sums, 16..31 in the odd ones.
   alignas(64) int sums[nn_layer2];
-  _mm512_store_si512(sums, _mm512_add_epi32(_mm512_add_epi32(a0, b0), _mm512_add_epi32(c0, d0)));
-  _mm512_store_si512(sums + 16, _mm512_add_epi32(_mm512_add_epi32(a1, b1), _mm512_add_epi32(c1, d1)));
+  _mm512_store_si512(sums, _mm512_add_epi32(_mm512_add_epi32(sum[0], sum[2]), _mm512_add_epi32(sum[4], sum[6])));
+  _mm512_store_si512(sums + 16, _mm512_add_epi32(_mm512_add_epi32(sum[1], sum[3]), _mm512_add_epi32(sum[5], sum[7])));
   add_row_biases(sums);
   return output_layer(sums);
 }

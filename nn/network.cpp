@@ -24,11 +24,15 @@ const nn_image& builtin_network_image = *reinterpret_cast<const nn_image*>(built
 int network_not_ready = 1;
 
 alignas(64) int8_t w1_by_group[nn_input_groups][4 * nn_layer2];
+alignas(64) int8_t w1_by_pair[nn_hidden][2 * nn_layer2];
 
 void prepare_forward_weights() {
   for (int g = 0; g < nn_input_groups; ++g)
     for (int r = 0; r < nn_layer2; ++r)
       for (int j = 0; j < 4; ++j) w1_by_group[g][4 * r + j] = network_image.W1[r][4 * g + j];
+  for (int p = 0; p < nn_hidden; ++p)
+    for (int r = 0; r < nn_layer2; ++r)
+      for (int j = 0; j < 2; ++j) w1_by_pair[p][2 * r + j] = network_image.W1[r][2 * p + j];
 }
 
 // The two text fields may fill all 256 bytes without a terminator, so they

@@ -30,11 +30,16 @@ extern int network_not_ready;
 // The second layer's weights by groups of four inputs: for each group the
 // four weights of row 0, then of row 1, ... of row 31 (128 bytes), so that
 // one group's products for all 32 rows come from adjacent bytes. Every
-// form but the plain NEON one reads them; prepare_forward_weights makes
-// them from network_image, and the loaders call it, so whatever else
-// writes the image must call it too.
+// form but the plain NEON one and the AVX-512 one reads them;
+// prepare_forward_weights makes them (and the by-pair weights below) from
+// network_image, and the loaders call it, so whatever else writes the
+// image must call it too.
 constexpr int nn_input_groups = 2 * nn_hidden / 4;
 extern int8_t w1_by_group[nn_input_groups][4 * nn_layer2];
+// The same weights by pairs of inputs: for each pair the two weights of
+// row 0, then of row 1, ... of row 31 (64 bytes), for the AVX-512 form,
+// which makes its groups of four from any two pairs.
+extern int8_t w1_by_pair[nn_hidden][2 * nn_layer2];
 void prepare_forward_weights();
 
 extern "C" {
