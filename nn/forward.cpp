@@ -165,12 +165,19 @@ constexpr int group_list_room = nn_input_groups + 8;
 // returns their number. packs works within 128-bit lanes, so the groups come
 // out of input order; the group numbers follow them, and the sums do not
 // depend on the order.
+//
+// With marks, each group is given as its code from w1_group_codes, which
+// keeps them in the lanes' order; without, as its byte offset into the
+// by-group weights.
+template <bool marks>
 inline int nonzero_values_avx2(const nn_accumulator* acc, int side, int32_t* values, int32_t* groups) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i eight = _mm256_set1_epi32(8);
+  const int32_t* codes = w1_group_codes;
   // The group of each 32-bit lane of packs(a, b), a and b the 16 inputs
   // from k and from k + 16: per 128-bit lane two groups of a, then two of b.
-  __m256i group = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+  const int group_bytes = 4 * nn_layer2;
+  const __m256i eight = _mm256_set1_epi32(8 * group_bytes);
+  __m256i offset = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7), _mm256_set1_epi32(group_bytes));
   int n = 0;
   for (int half = 0; half < 2; ++half) {
     const unaligned_lane* in = half_of(acc, half == 0 ? side : 1 - side);
@@ -181,9 +188,11 @@ inline int nonzero_values_avx2(const nn_accumulator* acc, int side, int32_t* val
       const int mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(x, zero)));
       const __m256i order = _mm256_load_si256((const __m256i*)compress_lanes.at[mask]);
       _mm256_storeu_si256((__m256i*)(values + n), _mm256_permutevar8x32_epi32(x, order));
+      const __m256i group = marks ? _mm256_load_si256((const __m256i*)codes) : offset;
       _mm256_storeu_si256((__m256i*)(groups + n), _mm256_permutevar8x32_epi32(group, order));
       n += __builtin_popcount(mask);
-      group = _mm256_add_epi32(group, eight);
+      codes += 8;
+      offset = _mm256_add_epi32(offset, eight);
     }
   }
   return n;
@@ -207,17 +216,40 @@ inline void add_group_avx2(__m256i* t, __m256i xg, const int8_t* weights, __m256
 
 }  // namespace
 
-// The sparse scheme of nn_evaluate_sse41 at 256 bits, a group a step: the
-// sums wait only on one addition each per group, so four chains keep the
+// The sparse scheme of nn_evaluate_sse41 at 256 bits, two groups a step:
+// the multiplies bound this form, and where neither group is marked wide
+// (with the networks trained here, all but a few of the 512) the two
+// groups' maddubs pair sums are added in 16 bits and widened by one madd,
+// six multiplies for the two groups' 256 products instead of eight. The
+// sums wait only on one addition each per step, so four chains keep the
 // multiply units busy.
 int nn_evaluate_avx2(const nn_accumulator* acc, int side) {
   alignas(32) int32_t values[group_list_room];
   alignas(32) int32_t groups[group_list_room];
-  const int n = nonzero_values_avx2(acc, side, values, groups);
+  const int n = nonzero_values_avx2<true>(acc, side, values, groups);
   const __m256i ones = _mm256_set1_epi16(1);
   __m256i t[4];
   for (int q = 0; q < 4; ++q) t[q] = _mm256_setzero_si256();
-  for (int i = 0; i < n; ++i) add_group_avx2(t, _mm256_set1_epi32(values[i]), w1_by_group[groups[i]], ones);
+  const int8_t* weights = &w1_by_group[0][0];
+  int i = 0;
+  for (; i + 1 < n; i += 2) {
+    const int c = groups[i], d = groups[i + 1];
+    const __m256i xc = _mm256_set1_epi32(values[i]), xd = _mm256_set1_epi32(values[i + 1]);
+    if ((c | d) & group_code_wide) {
+      add_group_avx2(t, xc, weights + (c & ~group_code_wide), ones);
+      add_group_avx2(t, xd, weights + (d & ~group_code_wide), ones);
+      continue;
+    }
+    // Both groups' pair sums fit 16 bits together: one madd for the two.
+    const __m256i* wc = (const __m256i*)(weights + c);
+    const __m256i* wd = (const __m256i*)(weights + d);
+    for (int q = 0; q < 4; ++q)
+      t[q] = _mm256_add_epi32(t[q],
+                              _mm256_madd_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(xc, _mm256_load_si256(wc + q)),
+                                                                 _mm256_maddubs_epi16(xd, _mm256_load_si256(wd + q))),
+                                                ones));
+  }
+  if (i < n) add_group_avx2(t, _mm256_set1_epi32(values[i]), weights + (groups[i] & ~group_code_wide), ones);
   int sums[nn_layer2];
   return output_layer(finish_sums_avx2(t, sums));
 }
@@ -238,15 +270,16 @@ __attribute__((target("avxvnni"))) inline void add_group_vnni(__m256i* t, __m256
 __attribute__((target("avxvnni"))) int nn_evaluate_avx_vnni(const nn_accumulator* acc, int side) {
   alignas(32) int32_t values[group_list_room];
   alignas(32) int32_t groups[group_list_room];
-  const int n = nonzero_values_avx2(acc, side, values, groups);
+  const int n = nonzero_values_avx2<false>(acc, side, values, groups);
   __m256i a[4], b[4];
   for (int q = 0; q < 4; ++q) a[q] = b[q] = _mm256_setzero_si256();
   int i = 0;
+  const int8_t* weights = &w1_by_group[0][0];
   for (; i + 1 < n; i += 2) {
-    add_group_vnni(a, _mm256_set1_epi32(values[i]), w1_by_group[groups[i]]);
-    add_group_vnni(b, _mm256_set1_epi32(values[i + 1]), w1_by_group[groups[i + 1]]);
+    add_group_vnni(a, _mm256_set1_epi32(values[i]), weights + groups[i]);
+    add_group_vnni(b, _mm256_set1_epi32(values[i + 1]), weights + groups[i + 1]);
   }
-  if (i < n) add_group_vnni(a, _mm256_set1_epi32(values[i]), w1_by_group[groups[i]]);
+  if (i < n) add_group_vnni(a, _mm256_set1_epi32(values[i]), weights + groups[i]);
   for (int q = 0; q < 4; ++q) a[q] = _mm256_add_epi32(a[q], b[q]);
   int sums[nn_layer2];
   return output_layer(finish_sums_avx2(a, sums));

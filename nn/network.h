@@ -40,6 +40,14 @@ extern int8_t w1_by_group[nn_input_groups][4 * nn_layer2];
 // row 0, then of row 1, ... of row 31 (64 bytes), for the AVX-512 form,
 // which makes its groups of four from any two pairs.
 extern int8_t w1_by_pair[nn_hidden][2 * nn_layer2];
+// Each group's byte offset into the by-group weights, plus group_code_wide
+// when one of its pair sums (two inputs of at most 127 times two weights,
+// as maddubs adds them) can exceed 16,383 in size: two groups without the
+// mark can have their pair sums added in 16 bits without overflow. Each 8
+// groups are kept in the order the AVX2 forms list them in (0, 1, 4, 5, 2,
+// 3, 6, 7).
+constexpr int32_t group_code_wide = 1;
+extern int32_t w1_group_codes[nn_input_groups];
 void prepare_forward_weights();
 
 extern "C" {
