@@ -166,18 +166,16 @@ constexpr int group_list_room = nn_input_groups + 8;
 // out of input order; the group numbers follow them, and the sums do not
 // depend on the order.
 //
-// With marks, each group is given as its code from w1_group_codes, which
-// keeps them in the lanes' order; without, as its byte offset into the
-// by-group weights.
+// The groups of the 32-bit lanes of packs(a, b), a and b the 16 inputs
+// from k and from k + 16 (per 128-bit lane two groups of a, then two of b),
+// are the next 8 codes of w1_group_codes, which keeps them in that order.
+// With marks, each group is given as its code; without, as its byte offset
+// into the by-group weights (the code with the mark cleared).
 template <bool marks>
 inline int nonzero_values_avx2(const nn_accumulator* acc, int side, int32_t* values, int32_t* groups) {
   const __m256i zero = _mm256_setzero_si256();
+  const __m256i wide = _mm256_set1_epi32(group_code_wide);
   const int32_t* codes = w1_group_codes;
-  // The group of each 32-bit lane of packs(a, b), a and b the 16 inputs
-  // from k and from k + 16: per 128-bit lane two groups of a, then two of b.
-  const int group_bytes = 4 * nn_layer2;
-  const __m256i eight = _mm256_set1_epi32(8 * group_bytes);
-  __m256i offset = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7), _mm256_set1_epi32(group_bytes));
   int n = 0;
   for (int half = 0; half < 2; ++half) {
     const unaligned_lane* in = half_of(acc, half == 0 ? side : 1 - side);
@@ -188,11 +186,11 @@ inline int nonzero_values_avx2(const nn_accumulator* acc, int side, int32_t* val
       const int mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(x, zero)));
       const __m256i order = _mm256_load_si256((const __m256i*)compress_lanes.at[mask]);
       _mm256_storeu_si256((__m256i*)(values + n), _mm256_permutevar8x32_epi32(x, order));
-      const __m256i group = marks ? _mm256_load_si256((const __m256i*)codes) : offset;
+      const __m256i code = _mm256_load_si256((const __m256i*)codes);
+      const __m256i group = marks ? code : _mm256_andnot_si256(wide, code);
       _mm256_storeu_si256((__m256i*)(groups + n), _mm256_permutevar8x32_epi32(group, order));
       n += __builtin_popcount(mask);
       codes += 8;
-      offset = _mm256_add_epi32(offset, eight);
     }
   }
   return n;
