@@ -6,11 +6,14 @@
 #     bench positions) and the forward pass, every form against the plain one.
 #   windows_exports: the export table of velmora.exe (Windows).
 # The end-to-end tests run from a native build's test_e2e with
-# VELMORA_PROGRAM set to this build's velmora-run (see README.md).
+# VELMORA_PROGRAM set to this build's velmora-run (see docs/testing.md).
 if(NOT TARGET GTest::gtest_main)
   if(NOT EXISTS /usr/src/googletest/CMakeLists.txt)
-    message(WARNING "GoogleTest sources (/usr/src/googletest, package googletest) missing: no tests in this build")
-    return()
+    if(VELMORA_TESTS STREQUAL "AUTO")
+      message(WARNING "GoogleTest sources (/usr/src/googletest, package googletest) missing: no tests in this build")
+      return()
+    endif()
+    message(FATAL_ERROR "GoogleTest sources (/usr/src/googletest, package googletest) missing")
   endif()
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
