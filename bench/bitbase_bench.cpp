@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "board/fen.h"
-#include "book/bitbases.h"
+#include "egbb_bridge/bitbases.h"
 #include "egbb/table.h"
 #include "runtime/settings.h"
 #include "tests/support/engine_tables.h"

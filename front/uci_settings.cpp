@@ -2,7 +2,7 @@
 
 #include "board/fen.h"
 #include "board/keys.h"
-#include "book/bitbases.h"
+#include "egbb_bridge/bitbases.h"
 #include "book/book.h"
 #include "eval/activity.h"
 #include "eval/material.h"

@@ -10,7 +10,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/movetext.h"
-#include "book/bitbases.h"
+#include "egbb_bridge/bitbases.h"
 #include "book/book.h"
 #include "eval/evaluate.h"
 #include "front/bench.h"

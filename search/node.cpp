@@ -13,7 +13,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/see.h"
-#include "book/bitbases.h"
+#include "egbb_bridge/bitbases.h"
 #include "eval/evaluate.h"
 #include "eval/pesto.h"
 #include "runtime/settings.h"

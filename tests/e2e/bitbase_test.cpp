@@ -14,7 +14,7 @@
 
 #include "board/attack.h"
 #include "board/board.h"
-#include "book/bitbases.h"
+#include "egbb_bridge/bitbases.h"
 #include "runtime/settings.h"
 #include "tests/e2e/console_session.h"
 #include "tests/e2e/xboard_session.h"

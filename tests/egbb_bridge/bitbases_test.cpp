@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "board/board.h"
-#include "book/bitbases.h"
+#include "egbb_bridge/bitbases.h"
 #include "runtime/settings.h"
 #include "search/search.h"
 #include "search/tt.h"

@@ -1,4 +1,4 @@
-#include "book/bitbases.h"
+#include "egbb_bridge/bitbases.h"
 
 #include <cctype>
 #include <climits>
