@@ -5,10 +5,12 @@
 // file around an analysis.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <set>
@@ -393,6 +395,78 @@ TEST(XboardBook, MoreThanOneHundredRecordsAreReported) {
   EXPECT_FALSE(has(seen, "0 0 0 0 (Book move)"));
   EXPECT_FALSE(engine_move_in(seen).empty());
 }
+
+// ---- special files --------------------------------------------------------
+
+// What is no regular file is no book: a FIFO (whose opening would wait for
+// a writer) and a directory are missing books, in every dialect and
+// whichever way the path is given, and the engine answers at once.
+struct special_case {
+  const char* name;
+  const char* kind;  // "fifo" or "directory"
+};
+void PrintTo(const special_case& c, std::ostream* os) { *os << c.name; }
+
+class SpecialBookFile : public ::testing::TestWithParam<special_case> {
+ protected:
+  std::string dir = make_temp_dir();
+  std::string path = dir + "/special.bin";
+  void SetUp() override {
+    if (!std::strcmp(GetParam().kind, "fifo")) {
+      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    } else {
+      ASSERT_TRUE(std::filesystem::create_directory(path));
+    }
+  }
+};
+
+// A hung engine fails these within this many seconds rather than the
+// harness's two minutes.
+constexpr int special_safety_seconds = 20;
+
+TEST_P(SpecialBookFile, IsMissingInEveryDialect) {
+  {
+    engine_process e({"hash", "8"}, dir);
+    ASSERT_TRUE(uci_start(e));
+    e.send("setoption name OwnBook value true");
+    e.send("setoption name Book File value " + path);
+    e.send("isready");
+    std::vector<std::string> seen;
+    ASSERT_TRUE(e.read_until("readyok", nullptr, &seen, special_safety_seconds)) << "uci option";
+    EXPECT_TRUE(has(seen, "info string Opening book missing!")) << "uci option";
+  }
+  {
+    engine_process e({"hash", "8", "own_book", "book_file", path}, dir);
+    ASSERT_TRUE(uci_start(e));
+    e.send("isready");
+    std::vector<std::string> seen;
+    ASSERT_TRUE(e.read_until("readyok", nullptr, &seen, special_safety_seconds)) << "uci command line";
+    EXPECT_TRUE(has(seen, "info string Opening book missing!")) << "uci command line";
+  }
+  {
+    xboard_session x({"hash", "8", "own_book", "book_file", path});
+    ASSERT_TRUE(x.ok()) << "xboard command line";
+    EXPECT_TRUE(has(x.startup, "# Opening book missing!")) << "xboard command line";
+    x.send("option Book_File=velmora.bin");
+    x.sync(special_safety_seconds);
+    x.send("option Book_File=" + path);
+    const auto seen = x.sync(special_safety_seconds);
+    ASSERT_TRUE(x.ok()) << "xboard option";
+    EXPECT_EQ(seen, std::vector<std::string>({"# Opening book missing!"})) << "xboard option";
+  }
+  {
+    engine_process e({"hash", "8", "own_book", "book_file", path}, dir);
+    e.write("console\nquit\n");
+    e.close_input();
+    const console_transcript t = split_console_output(e.read_all(special_safety_seconds));
+    EXPECT_TRUE(e.output_ended()) << "console";
+    EXPECT_TRUE(has(t.startup, "Opening book missing!")) << "console";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SpecialBookFile,
+                         ::testing::Values(special_case{"Fifo", "fifo"}, special_case{"Directory", "directory"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- console -------------------------------------------------------------
 
