@@ -109,18 +109,19 @@ void handle_option(const char* text) {
     set_evaluation_mode(n);
     print_and_log(2, n ? "# VELMORA NN eval will be used\n" : "# VELMORA HCE eval will be used\n");
   } else if (option_number(text, "OwnBook=", INT_MIN, INT_MAX, &n)) {
+    // 0 turns the book off at once; any other number opens it.
     own_book_enabled = n;
-    if (n) {
-      close_book();
-      open_book();
-    }
+    if (n) open_book();
+    else close_book();
   } else if (std::sscanf(text, "Book_File=%255s", value) == 1) {
+    // A new file is opened only while the own book is on; otherwise it is
+    // kept for the "OwnBook" that turns the book on.
     char cut[path_setting_size];
     set_path_setting(cut, value);
     if (std::strcmp(cut, book_path)) {
       close_book();
       set_path_setting(book_path, value);
-      open_book();
+      if (own_book_enabled) open_book();
     }
   } else if (std::sscanf(text, "EGBB_Path=%255s", value) == 1) {
     if (!bitbases_loaded) load_bitbases_from(value);
@@ -178,13 +179,15 @@ void hint_search() {
 void analyze() {
   time_budget_ms = no_time_limit;
   max_search_depth = max_depth;
+  // As in UCI: the book is reopened after the analysis only when it was open.
+  const bool book_was_open = book_stream != nullptr;
   close_book();
   search_mode = search_infinite;
   print_and_log(2, "# analyzing\n");
   rebase_history();
   find_best_move();
   computer_side = colour_empty;
-  open_book();
+  if (book_was_open) open_book();
   search_mode = search_idle;
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -152,6 +153,58 @@ std::string score_of(const std::vector<std::string>& lines) {
   for (const std::string& l : lines)
     if (std::regex_search(l, m, form)) score = m[1];
   return score;
+}
+
+// A bitbase directory of its own, made at path: copies of the library and
+// the KQK table (3 men). Returns the path with a separator at its end.
+std::string small_bitbase_dir(const std::string& path) {
+  const std::string dir = path + "/";
+  std::filesystem::create_directories(dir);
+  copy_file(engine_bitbase_directory() + library_file_name(), dir + library_file_name());
+  copy_file(engine_bitbase_directory() + "KQK.vbb", dir + "KQK.vbb");
+  return dir;
+}
+
+// A hung engine fails these within this many seconds rather than the
+// harness's two minutes.
+constexpr int safety_seconds = 20;
+
+std::vector<std::string> first_isready(engine_process& e) {
+  std::vector<std::string> seen;
+  EXPECT_TRUE(uci_start(e));
+  e.send("isready");
+  EXPECT_TRUE(e.read_until("readyok", nullptr, &seen, safety_seconds));
+  return seen;
+}
+
+// The command line's directory, and the default one when it is there, are
+// loaded by the first "isready" as the other dialects load them at start-up.
+TEST(BitbaseLoading, UciLoadsTheCommandLineAndTheDefaultDirectory) {
+  {
+    engine_process e({"hash", "8", "egbb_path", engine_bitbase_directory()}, make_temp_dir());
+    EXPECT_EQ(bitbase_lines(first_isready(e)),
+              std::vector<std::string>({"info string MAX MEN DETECTED = 4", "info string Bitbases loaded!"}));
+    // It is loaded once: the next "isready" only answers.
+    std::vector<std::string> seen;
+    ASSERT_TRUE(uci_sync(e, &seen));
+    EXPECT_EQ(seen, std::vector<std::string>({"readyok"}));
+    e.send("position fen 8/8/8/3k4/8/8/8/KQ6 w - - 0 1");
+    seen.clear();
+    uci_go(e, "go depth 10", &seen);
+    EXPECT_EQ(score_of(seen).rfind("mate ", 0), 0u) << score_of(seen);
+  }
+  {
+    engine_process e({"hash", "8", "--egbb-path", "/no/such/egbb/"}, make_temp_dir());
+    EXPECT_EQ(bitbase_lines(first_isready(e)), std::vector<std::string>({"info string Bitbases not loaded!"}));
+  }
+  {
+    // "./egbb/" in the working directory.
+    const std::string cwd = make_temp_dir();
+    small_bitbase_dir(cwd + "/egbb");
+    engine_process e({"hash", "8"}, cwd);
+    EXPECT_EQ(bitbase_lines(first_isready(e)),
+              std::vector<std::string>({"info string MAX MEN DETECTED = 3", "info string Bitbases loaded!"}));
+  }
 }
 
 game play_game(const std::string& fen, int depth, int max_plies, bool with_bitbases) {

@@ -167,6 +167,54 @@ TEST_F(UciBook, ADisabledBookIsClosedAndNotAsked) {
   EXPECT_TRUE(has_thinking_line(seen));
 }
 
+// A book that is off stays off around an analysis: only a file that was
+// open before "go infinite" is opened again after it.
+TEST_F(UciBook, InfiniteAnalysisLeavesAnOffBookClosed) {
+  const std::string path = book_in(dir);
+  engine = std::make_unique<engine_process>(std::vector<std::string>{"hash", "8"}, dir);
+  engine_process& e = *engine;
+  ASSERT_TRUE(uci_start(e));
+  e.send("setoption name Book File value velmora.bin");  // OwnBook stays false
+  std::vector<std::string> seen;
+  ASSERT_TRUE(uci_sync(e, &seen));
+  EXPECT_TRUE(has(seen, "info string Book disabled"));
+  e.send("position startpos");
+  e.send("go infinite");
+  ASSERT_TRUE(e.read_until("info depth 2"));
+  e.send("stop");
+  seen.clear();
+  ASSERT_TRUE(e.read_until("bestmove", nullptr, &seen));
+  EXPECT_FALSE(has(seen, "info string Opening book loaded!"));
+  EXPECT_FALSE(holds_open(e.pid(), path));
+  seen.clear();
+  uci_go(e, "go depth 3", &seen);
+  EXPECT_FALSE(has(seen, "info string Book move."));
+  EXPECT_TRUE(has_thinking_line(seen));
+}
+
+// The command line's own book is opened by the first "isready" and used.
+TEST_F(UciBook, CommandLineBookIsOpenedAndUsed) {
+  const std::string path = book_in(dir);
+  for (const auto& args : {std::vector<std::string>{"hash", "8", "own_book", "book_file", path},
+                           std::vector<std::string>{"--book-file", path, "--hash", "8", "--own-book"}}) {
+    engine = std::make_unique<engine_process>(args, dir);
+    engine_process& e = *engine;
+    std::vector<std::string> seen;
+    ASSERT_TRUE(uci_start(e, &seen));
+    EXPECT_TRUE(has(seen, "option name OwnBook type check default true"));
+    seen.clear();
+    ASSERT_TRUE(uci_sync(e, &seen));
+    EXPECT_TRUE(has(seen, "info string Opening book loaded!")) << args[2];
+    EXPECT_TRUE(holds_open(e.pid(), path));
+    e.send("position startpos");
+    seen.clear();
+    const std::string best = uci_go(e, "go depth 5", &seen);
+    EXPECT_TRUE(has(seen, "info string Book move.")) << args[2];
+    EXPECT_TRUE(start_moves.count(best.substr(9))) << best;
+    engine.reset();
+  }
+}
+
 struct file_case {
   const char* name;
   bool present;
@@ -363,6 +411,49 @@ TEST(XboardBook, OptionsOpenTheBook) {
   EXPECT_TRUE(holds_open(x.engine->pid(), x.path));
   x.send("new");
   EXPECT_TRUE(has(x.go(), "0 0 0 0 (Book move)"));
+}
+
+// "OwnBook=0" turns the book off at once, and a "Book_File" while it is
+// off only names the file that the next "OwnBook=1" opens.
+TEST(XboardBook, OwnBookZeroTurnsTheBookOff) {
+  xboard_book_session x(two_position_book());
+  const std::string other = x.dir + "/other.bin";
+  ASSERT_TRUE(write_book(other, two_position_book()));
+  x.sync();
+  EXPECT_TRUE(holds_open(x.engine->pid(), x.path));
+  x.send("sd 3");
+  x.send("option OwnBook=0");
+  EXPECT_TRUE(x.sync().empty());
+  EXPECT_FALSE(holds_open(x.engine->pid(), x.path));
+  x.send("new");
+  EXPECT_FALSE(has(x.go(), "0 0 0 0 (Book move)"));
+  x.send("option Book_File=other.bin");
+  EXPECT_TRUE(x.sync().empty());
+  EXPECT_FALSE(holds_open(x.engine->pid(), other));
+  x.send("new");
+  EXPECT_FALSE(has(x.go(), "0 0 0 0 (Book move)"));
+  x.send("option OwnBook=1");
+  EXPECT_EQ(x.sync(), std::vector<std::string>({"# Opening book loaded!"}));
+  EXPECT_TRUE(holds_open(x.engine->pid(), other));
+  x.send("new");
+  EXPECT_TRUE(has(x.go(), "0 0 0 0 (Book move)"));
+}
+
+TEST(XboardBook, AnalysisLeavesAnOffBookClosed) {
+  xboard_book_session x(two_position_book(), false);
+  x.sync();
+  x.send("new");
+  x.send("post");
+  x.send("analyze");
+  std::string found;
+  ASSERT_TRUE(x.engine->read_until("2 ", &found));
+  x.send("exit");
+  const auto after = x.sync();
+  EXPECT_FALSE(has(after, "# Opening book loaded!"));
+  EXPECT_FALSE(holds_open(x.engine->pid(), x.path));
+  x.send("sd 3");
+  x.send("new");
+  EXPECT_FALSE(has(x.go(), "0 0 0 0 (Book move)"));
 }
 
 TEST(XboardBook, AnalysisClosesTheFileAndOpensItAgain) {
