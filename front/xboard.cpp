@@ -100,9 +100,24 @@ void load_bitbases_from(const char* path) {
   bitbases_loaded = load_bitbases((long long)bitbase_cache_mb * 1048576);
 }
 
+// "NAME=PATH": the rest of the line after the name, blanks inside it
+// included (a path may hold them), without the blanks before and after it;
+// false when nothing is left. out has room for a whole command line.
+bool path_value(const char* text, const char* name, char* out) {
+  const size_t n = std::strlen(name);
+  if (std::strncmp(text, name, n)) return false;
+  const char* path = text + n;
+  while (*path == ' ' || *path == '\t') ++path;
+  size_t length = strnlen(path, command_line_size - 1);
+  while (length > 0 && (path[length - 1] == ' ' || path[length - 1] == '\t')) --length;
+  std::memcpy(out, path, length);
+  out[length] = '\0';
+  return length > 0;
+}
+
 void handle_option(const char* text) {
   int n;
-  char value[256];
+  char value[command_line_size];
   if (option_number(text, "Hash_Size=", INT_MIN, INT_MAX, &n)) {
     if (n != hash_size_mb) resize_hash(n < 8 ? 8 : n > 1024 ? 1024 : n);
   } else if (option_number(text, "Use_NNUE=", INT_MIN, INT_MAX, &n)) {
@@ -113,7 +128,7 @@ void handle_option(const char* text) {
     own_book_enabled = n;
     if (n) open_book();
     else close_book();
-  } else if (std::sscanf(text, "Book_File=%255s", value) == 1) {
+  } else if (path_value(text, "Book_File=", value)) {
     // A new file is opened only while the own book is on; otherwise it is
     // kept for the "OwnBook" that turns the book on.
     char cut[path_setting_size];
@@ -123,7 +138,7 @@ void handle_option(const char* text) {
       set_path_setting(book_path, value);
       if (own_book_enabled) open_book();
     }
-  } else if (std::sscanf(text, "EGBB_Path=%255s", value) == 1) {
+  } else if (path_value(text, "EGBB_Path=", value)) {
     if (!bitbases_loaded) load_bitbases_from(value);
   } else if (option_number(text, "Move_Overhead=", 0, 5000, &n)) {
     move_overhead_ms = n;
@@ -132,11 +147,12 @@ void handle_option(const char* text) {
   }
 }
 
+// "egtpath scorpio PATH" or "egtpath scorpio=PATH": the path is the rest
+// of the line, blanks included.
 void handle_egtpath(const char* text) {
-  char path[64];
+  char path[command_line_size];
   if (bitbases_loaded) return;
-  if (std::sscanf(text, "scorpio=%63[^ \t\r\n]", path) == 1 || std::sscanf(text, "scorpio %63[^ \t\r\n]", path) == 1)
-    load_bitbases_from(path);
+  if (path_value(text, "scorpio=", path) || path_value(text, "scorpio ", path)) load_bitbases_from(path);
 }
 
 void handle_usermove(const char* line) {

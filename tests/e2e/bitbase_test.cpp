@@ -207,6 +207,18 @@ TEST(BitbaseLoading, UciLoadsTheCommandLineAndTheDefaultDirectory) {
   }
 }
 
+// xboard paths may hold blanks, as far as the 63 characters a path keeps.
+TEST(BitbaseLoading, XboardPathsWithBlanks) {
+  const std::string dir = small_bitbase_dir(make_temp_dir() + "/egbb files");
+  ASSERT_LE(dir.size(), 63u);
+  for (const std::string& command : {"egtpath scorpio " + dir, "egtpath scorpio=" + dir, "option EGBB_Path=" + dir}) {
+    xboard_session x({"hash", "8"});
+    x.send(command);
+    EXPECT_EQ(x.sync(), std::vector<std::string>({"# MAX MEN DETECTED = 3", "# Bitbases loaded!"})) << command;
+    x.send("quit");
+  }
+}
+
 game play_game(const std::string& fen, int depth, int max_plies, bool with_bitbases) {
   engine_process e({"hash", "16"}, make_temp_dir());
   EXPECT_TRUE(uci_start(e));

@@ -439,6 +439,23 @@ TEST(XboardBook, OwnBookZeroTurnsTheBookOff) {
   EXPECT_TRUE(has(x.go(), "0 0 0 0 (Book move)"));
 }
 
+// A book path may hold blanks (up to the 63 characters a path keeps).
+TEST(XboardBook, BookFileWithBlanks) {
+  xboard_book_session x(two_position_book());
+  const std::string spaced = x.dir + "/my opening book.bin";
+  ASSERT_TRUE(write_book(spaced, two_position_book()));
+  x.sync();
+  x.send("option Book_File=my opening book.bin");
+  EXPECT_EQ(x.sync(), std::vector<std::string>({"# Opening book loaded!"}));
+  EXPECT_TRUE(holds_open(x.engine->pid(), spaced));
+  x.send("option Book_File=" + spaced + "  ");  // the same file by its full path, blanks after it
+  EXPECT_EQ(x.sync(), std::vector<std::string>({"# Opening book loaded!"}));
+  EXPECT_TRUE(holds_open(x.engine->pid(), spaced));
+  x.send("sd 3");
+  x.send("new");
+  EXPECT_TRUE(has(x.go(), "0 0 0 0 (Book move)"));
+}
+
 TEST(XboardBook, AnalysisLeavesAnOffBookClosed) {
   xboard_book_session x(two_position_book(), false);
   x.sync();
