@@ -12,9 +12,10 @@
 // 1 (LOAD_4MEN), 2 (SMART_LOAD) and 3 (LOAD_5MEN) all open every 3- and
 // 4-men file there is: no 5-men files exist for this library, so the modes
 // that would keep 5-men tables in memory have nothing more to load.
-// A file is opened only when its size and its header (name, number of
-// entries, checksum) are right; a damaged block is found by its checksum
-// when it is read and its positions are then unknown.
+// A file is opened only when it is a regular file and its size and its
+// header (name, number of entries, checksum) are right (files are opened
+// without waiting, so a FIFO is skipped at once); a damaged block is found
+// by its checksum when it is read and its positions are then unknown.
 //
 // probe_egbb_xmen(player, pieces, squares): player 0 white, 1 black to
 // move; pieces and squares hold up to 12 entries, ended by piece code 0,
@@ -58,7 +59,9 @@ bool regular_file_size(int fd, unsigned long long* size) {
   return true;
 }
 #else
-int open_table_file(const char* path) { return open(path, O_RDONLY | O_CLOEXEC); }
+// Non-blocking: opening a FIFO would otherwise wait for a writer (what is
+// no regular file is then refused by its size test).
+int open_table_file(const char* path) { return open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK); }
 long long read_at(int fd, void* out, unsigned size, long long at) { return pread(fd, out, size, (off_t)at); }
 bool regular_file_size(int fd, unsigned long long* size) {
   struct stat st;

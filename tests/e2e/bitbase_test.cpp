@@ -5,6 +5,8 @@
 // this process.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -205,6 +207,51 @@ TEST(BitbaseLoading, UciLoadsTheCommandLineAndTheDefaultDirectory) {
     EXPECT_EQ(bitbase_lines(first_isready(e)),
               std::vector<std::string>({"info string MAX MEN DETECTED = 3", "info string Bitbases loaded!"}));
   }
+}
+
+// A FIFO or a directory under a table's name is skipped without waiting
+// (the other tables load), and a library that is no regular file is not
+// loaded, in every dialect.
+TEST(BitbaseLoading, SpecialFilesAreSkippedWithoutWaiting) {
+  const std::string dir = small_bitbase_dir(make_temp_dir() + "/egbb");
+  ASSERT_EQ(mkfifo((dir + "KRK.vbb").c_str(), 0600), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(dir + "KBK.vbb"));
+  const std::vector<std::string> loaded = {"MAX MEN DETECTED = 3", "Bitbases loaded!"};
+  {
+    engine_process e({"hash", "8"}, make_temp_dir());
+    ASSERT_TRUE(uci_start(e));
+    e.send("setoption name EGBB Path value " + dir);
+    e.send("isready");
+    std::vector<std::string> seen;
+    ASSERT_TRUE(e.read_until("readyok", nullptr, &seen, safety_seconds));
+    EXPECT_EQ(bitbase_lines(seen), std::vector<std::string>({"info string " + loaded[0], "info string " + loaded[1]}));
+    // KQK answers; KRK, whose file is a FIFO, is left to the search.
+    e.send("position fen 8/8/8/3k4/8/8/8/KQ6 w - - 0 1");
+    seen.clear();
+    uci_go(e, "go depth 10", &seen, safety_seconds);
+    EXPECT_EQ(score_of(seen).rfind("mate ", 0), 0u) << score_of(seen);
+  }
+  {
+    xboard_session x({"hash", "8", "egbb_path", dir});
+    ASSERT_TRUE(x.ok());
+    EXPECT_EQ(bitbase_lines(x.startup), std::vector<std::string>({"# " + loaded[0], "# " + loaded[1]}));
+    x.send("quit");
+  }
+  {
+    engine_process e({"hash", "8", "egbb_path", dir}, make_temp_dir());
+    e.write("console\nquit\n");
+    e.close_input();
+    const std::vector<std::string> lines = e.read_all(safety_seconds);
+    EXPECT_TRUE(e.output_ended());
+    EXPECT_EQ(bitbase_lines(lines), loaded);
+  }
+  // The library itself a FIFO.
+  const std::string fifo_library = make_temp_dir() + "/";
+  copy_file(engine_bitbase_directory() + "KQK.vbb", fifo_library + "KQK.vbb");
+  ASSERT_EQ(mkfifo((fifo_library + library_file_name()).c_str(), 0600), 0);
+  engine_process e({"hash", "8", "egbb_path", fifo_library}, make_temp_dir());
+  EXPECT_EQ(bitbase_lines(first_isready(e)),
+            std::vector<std::string>({"info string MAX MEN DETECTED = 3", "info string Bitbases not loaded!"}));
 }
 
 // xboard paths may hold blanks, as far as the 63 characters a path keeps.
