@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -372,6 +373,38 @@ TEST_F(BitbaseGames, DrawnEndingsAreHeld) {
     EXPECT_FALSE(g.mated) << fen;
     for (size_t i = 0; i < g.values.size(); ++i)
       EXPECT_EQ(g.values[i], 0) << fen << ": " << g.moves[i] << " at ply " << i + 1 << " leaves the draw";
+  }
+}
+
+// The mate distance shown is the table's: the plies from the root to the
+// position probed and the table's distance from there, in moves (UCI) and
+// as the score of a mate at that distance (xboard).
+TEST_F(BitbaseGames, MateDistanceIsTheTables) {
+  const char* const fens[] = {
+      "8/8/8/3k4/8/8/8/KQ6 w - - 0 1",     // king and queen against king
+      "8/8/8/8/3k4/8/3n4/R3K3 w - - 0 1",  // king and rook against king and knight
+  };
+  for (const char* fen : fens) {
+    const int v = value_of(fen);
+    ASSERT_GT(v, 9800) << fen;
+    const int plies = 9900 - v;
+    const std::string uci_score = play_game(fen, 12, 1, true).first_score;
+    EXPECT_EQ(uci_score, "mate " + std::to_string((plies + 1) / 2)) << fen;
+
+    xboard_session x({"hash", "16", "egbb_path", engine_bitbase_directory()});
+    x.send("post");
+    x.send("setboard " + std::string(fen));
+    x.send("sd 12");
+    x.send("go");
+    std::vector<std::string> seen;
+    ASSERT_TRUE(x.read_until("move ", &seen));
+    int shown = 0;
+    for (const std::string& l : seen) {
+      int depth, score;
+      if (std::sscanf(l.c_str(), "%d %d", &depth, &score) == 2) shown = score;
+    }
+    EXPECT_EQ(shown, 10000 - plies) << fen;
+    x.send("quit");
   }
 }
 
