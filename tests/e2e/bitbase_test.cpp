@@ -212,10 +212,14 @@ TEST(BitbaseLoading, UciLoadsTheCommandLineAndTheDefaultDirectory) {
 
 // A FIFO or a directory under a table's name is skipped without waiting
 // (the other tables load), and a library that is no regular file is not
-// loaded, in every dialect.
+// loaded, in every dialect. (A Windows program has no FIFOs: it meets the
+// directory only.)
 TEST(BitbaseLoading, SpecialFilesAreSkippedWithoutWaiting) {
   const std::string dir = small_bitbase_dir(make_temp_dir() + "/egbb");
-  ASSERT_EQ(mkfifo((dir + "KRK.vbb").c_str(), 0600), 0);
+  const bool fifos = !windows_program();
+  if (fifos) {
+    ASSERT_EQ(mkfifo((dir + "KRK.vbb").c_str(), 0600), 0);
+  }
   ASSERT_TRUE(std::filesystem::create_directory(dir + "KBK.vbb"));
   const std::vector<std::string> loaded = {"MAX MEN DETECTED = 3", "Bitbases loaded!"};
   {
@@ -246,6 +250,7 @@ TEST(BitbaseLoading, SpecialFilesAreSkippedWithoutWaiting) {
     EXPECT_TRUE(e.output_ended());
     EXPECT_EQ(bitbase_lines(lines), loaded);
   }
+  if (!fifos) return;
   // The library itself a FIFO.
   const std::string fifo_library = make_temp_dir() + "/";
   copy_file(engine_bitbase_directory() + "KQK.vbb", fifo_library + "KQK.vbb");

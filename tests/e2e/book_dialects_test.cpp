@@ -521,6 +521,7 @@ class SpecialBookFile : public ::testing::TestWithParam<special_case> {
   std::string path = dir + "/special.bin";
   void SetUp() override {
     if (!std::strcmp(GetParam().kind, "fifo")) {
+      if (windows_program()) GTEST_SKIP() << "a Windows program has no FIFOs";
       ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
     } else {
       ASSERT_TRUE(std::filesystem::create_directory(path));

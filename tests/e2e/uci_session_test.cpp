@@ -111,6 +111,7 @@ TEST_F(UciSession, FirstIsreadyPreparesTablesThenLaterOnesOnlyAnswer) {
 TEST_F(UciSession, NetworkFileThatIsNoRegularFileIsPassedOver) {
   const std::string path = dir + "/velmora.nn";
   for (const bool fifo : {true, false}) {
+    if (fifo && windows_program()) continue;  // no FIFOs there
     ASSERT_TRUE(fifo ? mkfifo(path.c_str(), 0600) == 0 : std::filesystem::create_directory(path));
     engine_process& e = start();
     ASSERT_TRUE(uci_start(e));
