@@ -183,7 +183,9 @@ packed_move probe_book() {
 void open_book() {
   // A stream left open by an earlier opening is given back first.
   close_book();
-  book_stream = std::fopen(book_path, "rb");
+  // Only a regular file is a book: a directory opens but reads nothing, and
+  // a FIFO would wait for a writer for ever.
+  book_stream = open_regular_file(book_path);
   if (book_stream) {
     book_available = 1;
     print_message("Opening book loaded!\n");

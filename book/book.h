@@ -51,6 +51,8 @@ void book_move_to_text(char* text, uint16_t move);
 packed_move probe_book();
 
 // Opens book_path (closing a stream that is still open) and reports
-// "Opening book loaded!" / "Opening book missing!".
+// "Opening book loaded!" / "Opening book missing!"; a path that names no
+// regular file (a directory, a FIFO, a device) is missing, and the opening
+// never waits.
 void open_book();
 void close_book();

@@ -12,9 +12,12 @@
 // 1 (LOAD_4MEN), 2 (SMART_LOAD) and 3 (LOAD_5MEN) all open every 3- and
 // 4-men file there is: no 5-men files exist for this library, so the modes
 // that would keep 5-men tables in memory have nothing more to load.
-// A file is opened only when its size and its header (name, number of
-// entries, checksum) are right; a damaged block is found by its checksum
-// when it is read and its positions are then unknown.
+// A file is opened only when it is a regular file and its size and its
+// header (format version, name, number of entries, checksum) are right
+// (files are opened without waiting, so a FIFO is skipped at once); a
+// damaged block, or a block out of its place (swapped, or from another
+// file), is found by its checksum when it is read and its positions are
+// then unknown.
 //
 // probe_egbb_xmen(player, pieces, squares): player 0 white, 1 black to
 // move; pieces and squares hold up to 12 entries, ended by piece code 0,
@@ -58,7 +61,9 @@ bool regular_file_size(int fd, unsigned long long* size) {
   return true;
 }
 #else
-int open_table_file(const char* path) { return open(path, O_RDONLY | O_CLOEXEC); }
+// Non-blocking: opening a FIFO would otherwise wait for a writer (what is
+// no regular file is then refused by its size test).
+int open_table_file(const char* path) { return open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK); }
 long long read_at(int fd, void* out, unsigned size, long long at) { return pread(fd, out, size, (off_t)at); }
 bool regular_file_size(int fd, unsigned long long* size) {
   struct stat st;
@@ -74,6 +79,7 @@ constexpr int cache_ways = 4;
 
 struct open_table {
   eg_ending ending;
+  eg_file_header header;  // what the blocks' checksums are tied to
   int fd;
   uint32_t blocks;
   uint8_t* resident;  // the whole table in memory, or null
@@ -104,9 +110,9 @@ void release_all() {
   slot_count = set_count = 0;
 }
 
-bool read_block(int fd, uint32_t block, uint8_t* out) {
+bool read_block(const open_table& t, uint32_t block, uint8_t* out) {
   const long long at = (long long)eg_header_bytes + (long long)block * eg_block_bytes;
-  return read_at(fd, out, eg_block_bytes, at) == eg_block_bytes && eg_block_sound(out);
+  return read_at(t.fd, out, eg_block_bytes, at) == eg_block_bytes && eg_block_sound(t.header, block, out);
 }
 
 void open_tables(const char* path) {
@@ -132,6 +138,7 @@ void open_tables(const char* path) {
     }
     open_table& t = tables[table_count++];
     t.ending = all[i];
+    t.header = h;
     t.fd = fd;
     t.blocks = h.block_count;
     t.resident = nullptr;
@@ -151,7 +158,7 @@ size_t load_small_tables(size_t budget) {
     if (t.ending.men > 3) continue;
     uint8_t* place = arena + used;
     bool sound = true;
-    for (uint32_t b = 0; sound && b < t.blocks; ++b) sound = read_block(t.fd, b, place + (size_t)b * eg_block_bytes);
+    for (uint32_t b = 0; sound && b < t.blocks; ++b) sound = read_block(t, b, place + (size_t)b * eg_block_bytes);
     if (!sound) {
       close(t.fd);
       t.fd = -1;
@@ -188,7 +195,7 @@ uint8_t table_byte(int table, uint64_t index) {
     if (slots[w].used < slots[victim].used) victim = w;
   }
   uint8_t* data = slot_data + (size_t)victim * eg_block_bytes;
-  if (!read_block(t.fd, block, data)) {
+  if (!read_block(t, block, data)) {
     slots[victim].table = -1;
     slots[victim].used = 0;
     return eg_invalid;

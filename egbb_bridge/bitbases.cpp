@@ -34,12 +34,16 @@ void count_men(const char* name, void* context) {
   if (letters > *most) *most = letters;
 }
 
+void ignore_name(const char*, void*) {}
+
 int not_loaded() {
   print_message("Bitbases not loaded!\n");
   return 0;
 }
 
 }  // namespace
+
+int bitbase_dir_present() { return list_directory(bitbase_dir, ignore_name, nullptr); }
 
 int detect_bitbase_men() {
   int most = 0;

@@ -15,6 +15,8 @@ int probe_bitbases(int* score);
 // The most men named by a bitbase file in bitbase_dir (0 when the directory
 // cannot be listed, silently); prints "MAX MEN DETECTED = n".
 int detect_bitbase_men();
+// 1 when bitbase_dir names a directory that can be listed.
+int bitbase_dir_present();
 // Loads the library from bitbase_dir with a cache of cache_bytes and
 // prints "Bitbases loaded!" or "Bitbases not loaded!"; 1 on success.
 int load_bitbases(long long cache_bytes);

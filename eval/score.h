@@ -10,6 +10,12 @@ constexpr int no_score = 10001;
 // Scores from mate_threshold up are mates (and from -mate_threshold down
 // mated), within the deepest search.
 constexpr int mate_threshold = 9901;
+// The bitbase library answers a win in d plies as bitbase_win_score - d (a
+// loss as the negation); the search takes the ply off, so at the root such
+// a result is bitbase_win_score less the plies to mate from the root, just
+// below the search's own mates. Shown to an interface, it is moved onto the
+// mate scale (mate_score less the plies).
+constexpr int bitbase_win_score = 9900;
 // The largest static evaluation: scores beyond it are shown and handled as
 // mate scores, which a static score must never be taken for (a board of
 // promoted queens can add up to more).

@@ -18,6 +18,7 @@
 #include "runtime/output.h"
 #include "runtime/settings.h"
 #include "front/uci.h"
+#include "front/uci_settings.h"
 #include "front/xboard.h"
 #include "nn/accumulator.h"
 #include "nn/network.h"
@@ -45,13 +46,19 @@ void parse_command_line(int argc, char** argv) {
     } else if (!std::strcmp(w, "book_file") || !std::strcmp(w, "--book-file")) {
       if (has_value) set_path_setting(book_path, argv[++i]);
     } else if (!std::strcmp(w, "egbb_path") || !std::strcmp(w, "--egbb-path")) {
-      if (has_value) set_path_setting(bitbase_dir, argv[++i]);
+      // The UCI dialect loads the directory at its first preparation, as the
+      // other dialects do at their start.
+      if (has_value) {
+        set_path_setting(bitbase_dir, argv[++i]);
+        bitbase_settings_changed = 1;
+      }
     } else if (!std::strcmp(w, "move_overhead") || !std::strcmp(w, "--move-overhead")) {
       if (has_value) move_overhead_ms = clamped_int_or_zero(argv[++i], 0, 5000);
     } else if (!std::strcmp(w, "log") || !std::strcmp(w, "--log")) {
       log_enabled = 1;
     } else if (!std::strcmp(w, "own_book") || !std::strcmp(w, "--own-book")) {
       own_book_enabled = 1;
+      book_settings_changed = 1;  // UCI opens it at its first preparation
     } else if (!std::strcmp(w, "use_nn") || !std::strcmp(w, "--nnue")) {
       use_nn = 1;
       print_direct("VELMORA NN eval will be used\n");

@@ -232,10 +232,13 @@ void handle_go(char* rest) {
     print_bestmove(false);
     if (hit && pv_table[0][0] != no_move) apply_move(pv_table[0][0]);
   } else if (go.infinite) {
+    // The file is given back during the analysis and opened again after it
+    // only when it was open: a book that is off stays off.
+    const bool book_was_open = book_stream != nullptr;
     close_book();
     search_mode = search_infinite;
     run_search();
-    open_book();
+    if (book_was_open) open_book();
     finish_go();
     print_bestmove(true);
   } else {

@@ -11,6 +11,7 @@
 #include "runtime/settings.h"
 #include "nn/accumulator.h"
 #include "nn/network.h"
+#include "platform/build.h"
 #include "search/tt.h"
 #include "search/position_setup.h"
 #include "search/table_setup.h"
@@ -27,6 +28,9 @@ void apply_pending_settings() {
     // The board holds a position from now on, so that a refused "position
     // fen" keeps a real one rather than the empty arrays of program start.
     set_up_position(start_position_fen);
+    // A bitbase directory that is there is loaded as at the start of the
+    // other dialects (one named on the command line has raised the flag).
+    if (bitbase_dir_present()) bitbase_settings_changed = 1;
     tables_ready = 1;
   }
   if (!hash_tables_sized) {
@@ -41,10 +45,11 @@ void apply_pending_settings() {
     else print_and_log(output_protocol, "info string Book disabled\n");
     book_settings_changed = 0;
   }
-  if (bitbase_settings_changed) {
+  // The Android builds never load the library in this dialect.
+  if (bitbase_settings_changed && build_has_uci_bitbases) {
     if (bitbases_loaded) unload_bitbases();
     bitbase_max_men = detect_bitbase_men();
     bitbases_loaded = load_bitbases((long long)bitbase_cache_mb * 1048576);
-    bitbase_settings_changed = 0;
   }
+  bitbase_settings_changed = 0;
 }

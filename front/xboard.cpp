@@ -100,29 +100,45 @@ void load_bitbases_from(const char* path) {
   bitbases_loaded = load_bitbases((long long)bitbase_cache_mb * 1048576);
 }
 
+// "NAME=PATH": the rest of the line after the name, blanks inside it
+// included (a path may hold them), without the blanks before and after it;
+// false when nothing is left. out has room for a whole command line.
+bool path_value(const char* text, const char* name, char* out) {
+  const size_t n = std::strlen(name);
+  if (std::strncmp(text, name, n)) return false;
+  const char* path = text + n;
+  while (*path == ' ' || *path == '\t') ++path;
+  size_t length = strnlen(path, command_line_size - 1);
+  while (length > 0 && (path[length - 1] == ' ' || path[length - 1] == '\t')) --length;
+  std::memcpy(out, path, length);
+  out[length] = '\0';
+  return length > 0;
+}
+
 void handle_option(const char* text) {
   int n;
-  char value[256];
+  char value[command_line_size];
   if (option_number(text, "Hash_Size=", INT_MIN, INT_MAX, &n)) {
     if (n != hash_size_mb) resize_hash(n < 8 ? 8 : n > 1024 ? 1024 : n);
   } else if (option_number(text, "Use_NNUE=", INT_MIN, INT_MAX, &n)) {
     set_evaluation_mode(n);
     print_and_log(2, n ? "# VELMORA NN eval will be used\n" : "# VELMORA HCE eval will be used\n");
   } else if (option_number(text, "OwnBook=", INT_MIN, INT_MAX, &n)) {
+    // 0 turns the book off at once; any other number opens it.
     own_book_enabled = n;
-    if (n) {
-      close_book();
-      open_book();
-    }
-  } else if (std::sscanf(text, "Book_File=%255s", value) == 1) {
+    if (n) open_book();
+    else close_book();
+  } else if (path_value(text, "Book_File=", value)) {
+    // A new file is opened only while the own book is on; otherwise it is
+    // kept for the "OwnBook" that turns the book on.
     char cut[path_setting_size];
     set_path_setting(cut, value);
     if (std::strcmp(cut, book_path)) {
       close_book();
       set_path_setting(book_path, value);
-      open_book();
+      if (own_book_enabled) open_book();
     }
-  } else if (std::sscanf(text, "EGBB_Path=%255s", value) == 1) {
+  } else if (path_value(text, "EGBB_Path=", value)) {
     if (!bitbases_loaded) load_bitbases_from(value);
   } else if (option_number(text, "Move_Overhead=", 0, 5000, &n)) {
     move_overhead_ms = n;
@@ -131,11 +147,12 @@ void handle_option(const char* text) {
   }
 }
 
+// "egtpath scorpio PATH" or "egtpath scorpio=PATH": the path is the rest
+// of the line, blanks included.
 void handle_egtpath(const char* text) {
-  char path[64];
+  char path[command_line_size];
   if (bitbases_loaded) return;
-  if (std::sscanf(text, "scorpio=%63[^ \t\r\n]", path) == 1 || std::sscanf(text, "scorpio %63[^ \t\r\n]", path) == 1)
-    load_bitbases_from(path);
+  if (path_value(text, "scorpio=", path) || path_value(text, "scorpio ", path)) load_bitbases_from(path);
 }
 
 void handle_usermove(const char* line) {
@@ -178,13 +195,15 @@ void hint_search() {
 void analyze() {
   time_budget_ms = no_time_limit;
   max_search_depth = max_depth;
+  // As in UCI: the book is reopened after the analysis only when it was open.
+  const bool book_was_open = book_stream != nullptr;
   close_book();
   search_mode = search_infinite;
   print_and_log(2, "# analyzing\n");
   rebase_history();
   find_best_move();
   computer_side = colour_empty;
-  open_book();
+  if (book_was_open) open_book();
   search_mode = search_idle;
 }
 

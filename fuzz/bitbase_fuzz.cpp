@@ -14,10 +14,14 @@
 // bytes (a 24-bit offset into the file and the byte to write there); bit 1
 // of the first byte truncates the file at the last patch's offset, bit 2
 // loads it with a small cache (blocks read on demand) instead of a large
-// one (the table held in memory). Then positions spread over the whole
-// table are probed: every answer must be sound, and a position whose block
-// is unchanged answers as the undamaged table does (or 99999 when the
-// table was refused as a whole).
+// one (the table held in memory), bit 3 swaps two blocks (numbers from the
+// second and third bytes) before the patches. Then positions spread over
+// the whole table are probed: every answer must be sound, a position whose
+// block is unchanged answers as the undamaged table does (or 99999 when the
+// table was refused as a whole), and one in a block moved out of its place
+// answers 99999. The directory of the damaged file also holds a FIFO and a
+// directory under the names of two other tables, which every load skips
+// without waiting.
 //
 // The tables: the 3-men endings, generated into a temporary directory at
 // start-up, or the files of the directory in VELMORA_FUZZ_BITBASES (CI
@@ -25,6 +29,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +73,8 @@ void load(int which) {
   load_egbb_xmen(path.data(), which == 2 ? small_cache : large_cache, 3);
   loaded = which;
 }
+
+uint32_t kqk_blocks() { return eg_block_count(kqk.positions); }
 
 bool sound(int answer) {
   if (answer == eg_unknown_answer || answer == 0) return true;
@@ -164,7 +171,18 @@ bool kqk_lists(uint64_t index, int* player, int* pieces, int* squares) {
 
 void damaged_input(const uint8_t* data, size_t size) {
   std::vector<uint8_t> file = good_kqk;
+  const uint32_t blocks = kqk_blocks();
   std::vector<bool> block_changed(file.size() / eg_block_bytes + 2, false);
+  std::vector<bool> block_moved(block_changed.size(), false);
+  if ((data[0] & 8) && size >= 3) {
+    const uint32_t a = data[1] % blocks, b = data[2] % blocks;
+    uint8_t* first = file.data() + eg_header_bytes + (size_t)a * eg_block_bytes;
+    uint8_t* second = file.data() + eg_header_bytes + (size_t)b * eg_block_bytes;
+    if (a != b && std::memcmp(first, second, eg_block_payload)) {
+      std::swap_ranges(first, first + eg_block_bytes, second);
+      block_moved[a] = block_moved[b] = true;
+    }
+  }
   bool header_changed = false;
   size_t last = file.size();
   for (size_t at = 1; at + 4 <= size; at += 4) {
@@ -195,7 +213,10 @@ void damaged_input(const uint8_t* data, size_t size) {
     if (index >= kqk.positions || !kqk_lists(index, &player, pieces, squares)) continue;
     answers[i] = probe_egbb_xmen(player, pieces, squares);
     if (!sound(answers[i])) fail("answer out of range from a damaged file");
-    same_block[i] = !header_changed && !truncated && !block_changed[index / eg_block_payload];
+    const uint64_t block = index / eg_block_payload;
+    same_block[i] = !header_changed && !truncated && !block_changed[block] && !block_moved[block];
+    if (block_moved[block] && !block_changed[block] && answers[i] != eg_unknown_answer)
+      fail("a block moved out of its place answers");
     any_known |= answers[i] != eg_unknown_answer;
   }
   for (int i = 0; i < probes_per_file; ++i) {
@@ -226,6 +247,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   });
   damaged_dir = root + "/damaged";
   if (mkdir(damaged_dir.c_str(), 0700) != 0) fail("no directory for the damaged file");
+  // Special files under the names of tables: the loader must skip them
+  // without waiting (a FIFO opened for reading waits for a writer).
+  if (mkfifo((damaged_dir + "/KRK" + eg_file_extension).c_str(), 0600) != 0 ||
+      mkdir((damaged_dir + "/KBK" + eg_file_extension).c_str(), 0700) != 0)
+    fail("no special files");
   const char* given = std::getenv("VELMORA_FUZZ_BITBASES");
   if (given && *given) {
     good_dir = given;

@@ -54,7 +54,9 @@ void prepare_forward_weights() {
 int nn_load(const char* path) {
   memset(&network_image, 0, sizeof(network_image));
   if (path == nullptr) return -1;
-  FILE* file = fopen(path, "rb");
+  // A FIFO or a directory of that name is no network file (and opening a
+  // FIFO must not wait for a writer).
+  FILE* file = open_regular_file(path);
   if (file == nullptr) return -1;
   size_t got = fread(&network_image, 1, nn_image_size, file);
   fclose(file);

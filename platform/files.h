@@ -11,3 +11,7 @@ int working_directory(char* out, int size);
 // fseek and ftell with 64-bit positions (long is 32 bits on Windows).
 int seek_file(FILE* file, int64_t offset, int whence);
 int64_t tell_file(FILE* file);
+// Opens a regular file for reading in binary mode; nullptr when it cannot
+// be opened or is no regular file (a directory, a FIFO, a device). The
+// opening itself never waits: a FIFO without a writer is refused at once.
+FILE* open_regular_file(const char* path);

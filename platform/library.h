@@ -1,7 +1,8 @@
 // Run-time loading of a shared library and listing of a directory.
 #pragma once
 
-// The library at path, or null when it cannot be loaded.
+// The library at path, or null when it cannot be loaded (also when path
+// names no regular file; the loading never waits on a FIFO).
 void* open_library(const char* path);
 // The address of a named entry point, or null.
 void* library_entry(void* library, const char* name);

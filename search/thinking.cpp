@@ -12,15 +12,27 @@
 #include "search/control.h"
 #include "search/ordering.h"
 
+// A bitbase result (beyond the evaluations, below bitbase_win_score in
+// size) moved onto the mate scale: the same plies to mate as a mate the
+// search found. Other scores stay as they are.
+static int on_mate_scale(int score) {
+  constexpr int shift = mate_score - bitbase_win_score;
+  if (score > distance_score_threshold && score < bitbase_win_score) return score + shift;
+  if (score < -distance_score_threshold && score > -bitbase_win_score) return score - shift;
+  return score;
+}
+
 void format_uci_score(char* out, size_t size, int score) {
-  if (!counts_plies_from_root(score)) std::snprintf(out, size, "cp %d", score * 60 / 100);
-  else
-    std::snprintf(out, size, "mate %d",
-                  score > 0 ? (mate_score - score) / 2 + 1 : (mate_score - score) / 2 - mate_score);
+  if (!counts_plies_from_root(score)) {
+    std::snprintf(out, size, "cp %d", score * 60 / 100);
+    return;
+  }
+  const int mate = on_mate_scale(score);
+  std::snprintf(out, size, "mate %d", mate > 0 ? (mate_score - mate) / 2 + 1 : (mate_score - mate) / 2 - mate_score);
 }
 
 int xboard_shown_score(int score, int pondering) {
-  const int shown = counts_plies_from_root(score) ? score : score * 60 / 100;
+  const int shown = counts_plies_from_root(score) ? on_mate_scale(score) : score * 60 / 100;
   return pondering ? -shown : shown;
 }
 

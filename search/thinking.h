@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
-// The UCI score part: "cp N" within +-9000 (score x 60 / 100), else "mate N".
+// The UCI score part: "cp N" within +-9000 (score x 60 / 100), else "mate N"
+// with the moves to mate (a bitbase result counted from its own scale).
 void format_uci_score(char* out, size_t size, int score);
 // The score an xboard line shows: score x 60 / 100 within +-9000, else the
-// internal score; negated while pondering.
+// internal score of a mate at that distance (a bitbase result moved onto
+// the mate scale); negated while pondering.
 int xboard_shown_score(int score, int pondering);
 
 // Writes the line (with its line end) that print_search_line prints, for an

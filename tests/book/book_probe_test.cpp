@@ -262,7 +262,7 @@ TEST_F(BookProbe, OpeningReportsInTheDialectsForm) {
       {0, dir + "/book.bin", "Opening book loaded!\n"},
       {2, dir + "/none.bin", "info string Opening book missing!\n"},
       {1, dir + "/none.bin", "# Opening book missing!\n"},
-      {0, dir, "Opening book loaded!\n"},  // a directory opens but holds no record
+      {0, dir, "Opening book missing!\n"},  // a directory is no book
   };
   for (const auto& c : cases) {
     protocol_mode = c.mode;
@@ -274,7 +274,7 @@ TEST_F(BookProbe, OpeningReportsInTheDialectsForm) {
       text = out.text();
     }
     EXPECT_EQ(text, c.message) << c.path;
-    EXPECT_EQ(book_stream != nullptr, c.path != dir + "/none.bin") << c.path;
+    EXPECT_EQ(book_stream != nullptr, c.message.find("loaded") != std::string::npos) << c.path;
   }
   // A failed opening leaves the flag as it was.
   book_available = 1;

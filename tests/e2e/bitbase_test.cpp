@@ -5,8 +5,12 @@
 // this process.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -154,6 +158,120 @@ std::string score_of(const std::vector<std::string>& lines) {
   return score;
 }
 
+// A bitbase directory of its own, made at path: copies of the library and
+// the KQK table (3 men). Returns the path with a separator at its end.
+std::string small_bitbase_dir(const std::string& path) {
+  const std::string dir = path + "/";
+  std::filesystem::create_directories(dir);
+  copy_file(engine_bitbase_directory() + library_file_name(), dir + library_file_name());
+  copy_file(engine_bitbase_directory() + "KQK.vbb", dir + "KQK.vbb");
+  return dir;
+}
+
+// A hung engine fails these within this many seconds rather than the
+// harness's two minutes.
+constexpr int safety_seconds = 20;
+
+std::vector<std::string> first_isready(engine_process& e) {
+  std::vector<std::string> seen;
+  EXPECT_TRUE(uci_start(e));
+  e.send("isready");
+  EXPECT_TRUE(e.read_until("readyok", nullptr, &seen, safety_seconds));
+  return seen;
+}
+
+// The command line's directory, and the default one when it is there, are
+// loaded by the first "isready" as the other dialects load them at start-up.
+TEST(BitbaseLoading, UciLoadsTheCommandLineAndTheDefaultDirectory) {
+  {
+    engine_process e({"hash", "8", "egbb_path", engine_bitbase_directory()}, make_temp_dir());
+    EXPECT_EQ(bitbase_lines(first_isready(e)),
+              std::vector<std::string>({"info string MAX MEN DETECTED = 4", "info string Bitbases loaded!"}));
+    // It is loaded once: the next "isready" only answers.
+    std::vector<std::string> seen;
+    ASSERT_TRUE(uci_sync(e, &seen));
+    EXPECT_EQ(seen, std::vector<std::string>({"readyok"}));
+    e.send("position fen 8/8/8/3k4/8/8/8/KQ6 w - - 0 1");
+    seen.clear();
+    uci_go(e, "go depth 10", &seen);
+    EXPECT_EQ(score_of(seen).rfind("mate ", 0), 0u) << score_of(seen);
+  }
+  {
+    engine_process e({"hash", "8", "--egbb-path", "/no/such/egbb/"}, make_temp_dir());
+    EXPECT_EQ(bitbase_lines(first_isready(e)), std::vector<std::string>({"info string Bitbases not loaded!"}));
+  }
+  {
+    // "./egbb/" in the working directory.
+    const std::string cwd = make_temp_dir();
+    small_bitbase_dir(cwd + "/egbb");
+    engine_process e({"hash", "8"}, cwd);
+    EXPECT_EQ(bitbase_lines(first_isready(e)),
+              std::vector<std::string>({"info string MAX MEN DETECTED = 3", "info string Bitbases loaded!"}));
+  }
+}
+
+// A FIFO or a directory under a table's name is skipped without waiting
+// (the other tables load), and a library that is no regular file is not
+// loaded, in every dialect. (A Windows program has no FIFOs: it meets the
+// directory only.)
+TEST(BitbaseLoading, SpecialFilesAreSkippedWithoutWaiting) {
+  const std::string dir = small_bitbase_dir(make_temp_dir() + "/egbb");
+  const bool fifos = !windows_program();
+  if (fifos) {
+    ASSERT_EQ(mkfifo((dir + "KRK.vbb").c_str(), 0600), 0);
+  }
+  ASSERT_TRUE(std::filesystem::create_directory(dir + "KBK.vbb"));
+  const std::vector<std::string> loaded = {"MAX MEN DETECTED = 3", "Bitbases loaded!"};
+  {
+    engine_process e({"hash", "8"}, make_temp_dir());
+    ASSERT_TRUE(uci_start(e));
+    e.send("setoption name EGBB Path value " + dir);
+    e.send("isready");
+    std::vector<std::string> seen;
+    ASSERT_TRUE(e.read_until("readyok", nullptr, &seen, safety_seconds));
+    EXPECT_EQ(bitbase_lines(seen), std::vector<std::string>({"info string " + loaded[0], "info string " + loaded[1]}));
+    // KQK answers; KRK, whose file is a FIFO, is left to the search.
+    e.send("position fen 8/8/8/3k4/8/8/8/KQ6 w - - 0 1");
+    seen.clear();
+    uci_go(e, "go depth 10", &seen, safety_seconds);
+    EXPECT_EQ(score_of(seen).rfind("mate ", 0), 0u) << score_of(seen);
+  }
+  {
+    xboard_session x({"hash", "8", "egbb_path", dir});
+    ASSERT_TRUE(x.ok());
+    EXPECT_EQ(bitbase_lines(x.startup), std::vector<std::string>({"# " + loaded[0], "# " + loaded[1]}));
+    x.send("quit");
+  }
+  {
+    engine_process e({"hash", "8", "egbb_path", dir}, make_temp_dir());
+    e.write("console\nquit\n");
+    e.close_input();
+    const std::vector<std::string> lines = e.read_all(safety_seconds);
+    EXPECT_TRUE(e.output_ended());
+    EXPECT_EQ(bitbase_lines(lines), loaded);
+  }
+  if (!fifos) return;
+  // The library itself a FIFO.
+  const std::string fifo_library = make_temp_dir() + "/";
+  copy_file(engine_bitbase_directory() + "KQK.vbb", fifo_library + "KQK.vbb");
+  ASSERT_EQ(mkfifo((fifo_library + library_file_name()).c_str(), 0600), 0);
+  engine_process e({"hash", "8", "egbb_path", fifo_library}, make_temp_dir());
+  EXPECT_EQ(bitbase_lines(first_isready(e)),
+            std::vector<std::string>({"info string MAX MEN DETECTED = 3", "info string Bitbases not loaded!"}));
+}
+
+// xboard paths may hold blanks, as far as the 63 characters a path keeps.
+TEST(BitbaseLoading, XboardPathsWithBlanks) {
+  const std::string dir = small_bitbase_dir(make_temp_dir() + "/egbb files");
+  ASSERT_LE(dir.size(), 63u);
+  for (const std::string& command : {"egtpath scorpio " + dir, "egtpath scorpio=" + dir, "option EGBB_Path=" + dir}) {
+    xboard_session x({"hash", "8"});
+    x.send(command);
+    EXPECT_EQ(x.sync(), std::vector<std::string>({"# MAX MEN DETECTED = 3", "# Bitbases loaded!"})) << command;
+    x.send("quit");
+  }
+}
+
 game play_game(const std::string& fen, int depth, int max_plies, bool with_bitbases) {
   engine_process e({"hash", "16"}, make_temp_dir());
   EXPECT_TRUE(uci_start(e));
@@ -260,6 +378,38 @@ TEST_F(BitbaseGames, DrawnEndingsAreHeld) {
     EXPECT_FALSE(g.mated) << fen;
     for (size_t i = 0; i < g.values.size(); ++i)
       EXPECT_EQ(g.values[i], 0) << fen << ": " << g.moves[i] << " at ply " << i + 1 << " leaves the draw";
+  }
+}
+
+// The mate distance shown is the table's: the plies from the root to the
+// position probed and the table's distance from there, in moves (UCI) and
+// as the score of a mate at that distance (xboard).
+TEST_F(BitbaseGames, MateDistanceIsTheTables) {
+  const char* const fens[] = {
+      "8/8/8/3k4/8/8/8/KQ6 w - - 0 1",     // king and queen against king
+      "8/8/8/8/3k4/8/3n4/R3K3 w - - 0 1",  // king and rook against king and knight
+  };
+  for (const char* fen : fens) {
+    const int v = value_of(fen);
+    ASSERT_GT(v, 9800) << fen;
+    const int plies = 9900 - v;
+    const std::string uci_score = play_game(fen, 12, 1, true).first_score;
+    EXPECT_EQ(uci_score, "mate " + std::to_string((plies + 1) / 2)) << fen;
+
+    xboard_session x({"hash", "16", "egbb_path", engine_bitbase_directory()});
+    x.send("post");
+    x.send("setboard " + std::string(fen));
+    x.send("sd 12");
+    x.send("go");
+    std::vector<std::string> seen;
+    ASSERT_TRUE(x.read_until("move ", &seen));
+    int shown = 0;
+    for (const std::string& l : seen) {
+      int depth, score;
+      if (std::sscanf(l.c_str(), "%d %d", &depth, &score) == 2) shown = score;
+    }
+    EXPECT_EQ(shown, 10000 - plies) << fen;
+    x.send("quit");
   }
 }
 

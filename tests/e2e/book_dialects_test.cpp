@@ -5,10 +5,12 @@
 // file around an analysis.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <set>
@@ -163,6 +165,54 @@ TEST_F(UciBook, ADisabledBookIsClosedAndNotAsked) {
   uci_go(e, "go depth 3", &seen);
   EXPECT_FALSE(has(seen, "info string Book move."));
   EXPECT_TRUE(has_thinking_line(seen));
+}
+
+// A book that is off stays off around an analysis: only a file that was
+// open before "go infinite" is opened again after it.
+TEST_F(UciBook, InfiniteAnalysisLeavesAnOffBookClosed) {
+  const std::string path = book_in(dir);
+  engine = std::make_unique<engine_process>(std::vector<std::string>{"hash", "8"}, dir);
+  engine_process& e = *engine;
+  ASSERT_TRUE(uci_start(e));
+  e.send("setoption name Book File value velmora.bin");  // OwnBook stays false
+  std::vector<std::string> seen;
+  ASSERT_TRUE(uci_sync(e, &seen));
+  EXPECT_TRUE(has(seen, "info string Book disabled"));
+  e.send("position startpos");
+  e.send("go infinite");
+  ASSERT_TRUE(e.read_until("info depth 2"));
+  e.send("stop");
+  seen.clear();
+  ASSERT_TRUE(e.read_until("bestmove", nullptr, &seen));
+  EXPECT_FALSE(has(seen, "info string Opening book loaded!"));
+  EXPECT_FALSE(holds_open(e.pid(), path));
+  seen.clear();
+  uci_go(e, "go depth 3", &seen);
+  EXPECT_FALSE(has(seen, "info string Book move."));
+  EXPECT_TRUE(has_thinking_line(seen));
+}
+
+// The command line's own book is opened by the first "isready" and used.
+TEST_F(UciBook, CommandLineBookIsOpenedAndUsed) {
+  const std::string path = book_in(dir);
+  for (const auto& args : {std::vector<std::string>{"hash", "8", "own_book", "book_file", path},
+                           std::vector<std::string>{"--book-file", path, "--hash", "8", "--own-book"}}) {
+    engine = std::make_unique<engine_process>(args, dir);
+    engine_process& e = *engine;
+    std::vector<std::string> seen;
+    ASSERT_TRUE(uci_start(e, &seen));
+    EXPECT_TRUE(has(seen, "option name OwnBook type check default true"));
+    seen.clear();
+    ASSERT_TRUE(uci_sync(e, &seen));
+    EXPECT_TRUE(has(seen, "info string Opening book loaded!")) << args[2];
+    EXPECT_TRUE(holds_open(e.pid(), path));
+    e.send("position startpos");
+    seen.clear();
+    const std::string best = uci_go(e, "go depth 5", &seen);
+    EXPECT_TRUE(has(seen, "info string Book move.")) << args[2];
+    EXPECT_TRUE(start_moves.count(best.substr(9))) << best;
+    engine.reset();
+  }
 }
 
 struct file_case {
@@ -363,6 +413,66 @@ TEST(XboardBook, OptionsOpenTheBook) {
   EXPECT_TRUE(has(x.go(), "0 0 0 0 (Book move)"));
 }
 
+// "OwnBook=0" turns the book off at once, and a "Book_File" while it is
+// off only names the file that the next "OwnBook=1" opens.
+TEST(XboardBook, OwnBookZeroTurnsTheBookOff) {
+  xboard_book_session x(two_position_book());
+  const std::string other = x.dir + "/other.bin";
+  ASSERT_TRUE(write_book(other, two_position_book()));
+  x.sync();
+  EXPECT_TRUE(holds_open(x.engine->pid(), x.path));
+  x.send("sd 3");
+  x.send("option OwnBook=0");
+  EXPECT_TRUE(x.sync().empty());
+  EXPECT_FALSE(holds_open(x.engine->pid(), x.path));
+  x.send("new");
+  EXPECT_FALSE(has(x.go(), "0 0 0 0 (Book move)"));
+  x.send("option Book_File=other.bin");
+  EXPECT_TRUE(x.sync().empty());
+  EXPECT_FALSE(holds_open(x.engine->pid(), other));
+  x.send("new");
+  EXPECT_FALSE(has(x.go(), "0 0 0 0 (Book move)"));
+  x.send("option OwnBook=1");
+  EXPECT_EQ(x.sync(), std::vector<std::string>({"# Opening book loaded!"}));
+  EXPECT_TRUE(holds_open(x.engine->pid(), other));
+  x.send("new");
+  EXPECT_TRUE(has(x.go(), "0 0 0 0 (Book move)"));
+}
+
+// A book path may hold blanks (up to the 63 characters a path keeps).
+TEST(XboardBook, BookFileWithBlanks) {
+  xboard_book_session x(two_position_book());
+  const std::string spaced = x.dir + "/my opening book.bin";
+  ASSERT_TRUE(write_book(spaced, two_position_book()));
+  x.sync();
+  x.send("option Book_File=my opening book.bin");
+  EXPECT_EQ(x.sync(), std::vector<std::string>({"# Opening book loaded!"}));
+  EXPECT_TRUE(holds_open(x.engine->pid(), spaced));
+  x.send("option Book_File=" + spaced + "  ");  // the same file by its full path, blanks after it
+  EXPECT_EQ(x.sync(), std::vector<std::string>({"# Opening book loaded!"}));
+  EXPECT_TRUE(holds_open(x.engine->pid(), spaced));
+  x.send("sd 3");
+  x.send("new");
+  EXPECT_TRUE(has(x.go(), "0 0 0 0 (Book move)"));
+}
+
+TEST(XboardBook, AnalysisLeavesAnOffBookClosed) {
+  xboard_book_session x(two_position_book(), false);
+  x.sync();
+  x.send("new");
+  x.send("post");
+  x.send("analyze");
+  std::string found;
+  ASSERT_TRUE(x.engine->read_until("2 ", &found));
+  x.send("exit");
+  const auto after = x.sync();
+  EXPECT_FALSE(has(after, "# Opening book loaded!"));
+  EXPECT_FALSE(holds_open(x.engine->pid(), x.path));
+  x.send("sd 3");
+  x.send("new");
+  EXPECT_FALSE(has(x.go(), "0 0 0 0 (Book move)"));
+}
+
 TEST(XboardBook, AnalysisClosesTheFileAndOpensItAgain) {
   xboard_book_session x(two_position_book());
   x.sync();
@@ -393,6 +503,79 @@ TEST(XboardBook, MoreThanOneHundredRecordsAreReported) {
   EXPECT_FALSE(has(seen, "0 0 0 0 (Book move)"));
   EXPECT_FALSE(engine_move_in(seen).empty());
 }
+
+// ---- special files --------------------------------------------------------
+
+// What is no regular file is no book: a FIFO (whose opening would wait for
+// a writer) and a directory are missing books, in every dialect and
+// whichever way the path is given, and the engine answers at once.
+struct special_case {
+  const char* name;
+  const char* kind;  // "fifo" or "directory"
+};
+void PrintTo(const special_case& c, std::ostream* os) { *os << c.name; }
+
+class SpecialBookFile : public ::testing::TestWithParam<special_case> {
+ protected:
+  std::string dir = make_temp_dir();
+  std::string path = dir + "/special.bin";
+  void SetUp() override {
+    if (!std::strcmp(GetParam().kind, "fifo")) {
+      if (windows_program()) GTEST_SKIP() << "a Windows program has no FIFOs";
+      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    } else {
+      ASSERT_TRUE(std::filesystem::create_directory(path));
+    }
+  }
+};
+
+// A hung engine fails these within this many seconds rather than the
+// harness's two minutes.
+constexpr int special_safety_seconds = 20;
+
+TEST_P(SpecialBookFile, IsMissingInEveryDialect) {
+  {
+    engine_process e({"hash", "8"}, dir);
+    ASSERT_TRUE(uci_start(e));
+    e.send("setoption name OwnBook value true");
+    e.send("setoption name Book File value " + path);
+    e.send("isready");
+    std::vector<std::string> seen;
+    ASSERT_TRUE(e.read_until("readyok", nullptr, &seen, special_safety_seconds)) << "uci option";
+    EXPECT_TRUE(has(seen, "info string Opening book missing!")) << "uci option";
+  }
+  {
+    engine_process e({"hash", "8", "own_book", "book_file", path}, dir);
+    ASSERT_TRUE(uci_start(e));
+    e.send("isready");
+    std::vector<std::string> seen;
+    ASSERT_TRUE(e.read_until("readyok", nullptr, &seen, special_safety_seconds)) << "uci command line";
+    EXPECT_TRUE(has(seen, "info string Opening book missing!")) << "uci command line";
+  }
+  {
+    xboard_session x({"hash", "8", "own_book", "book_file", path});
+    ASSERT_TRUE(x.ok()) << "xboard command line";
+    EXPECT_TRUE(has(x.startup, "# Opening book missing!")) << "xboard command line";
+    x.send("option Book_File=velmora.bin");
+    x.sync(special_safety_seconds);
+    x.send("option Book_File=" + path);
+    const auto seen = x.sync(special_safety_seconds);
+    ASSERT_TRUE(x.ok()) << "xboard option";
+    EXPECT_EQ(seen, std::vector<std::string>({"# Opening book missing!"})) << "xboard option";
+  }
+  {
+    engine_process e({"hash", "8", "own_book", "book_file", path}, dir);
+    e.write("console\nquit\n");
+    e.close_input();
+    const console_transcript t = split_console_output(e.read_all(special_safety_seconds));
+    EXPECT_TRUE(e.output_ended()) << "console";
+    EXPECT_TRUE(has(t.startup, "Opening book missing!")) << "console";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SpecialBookFile,
+                         ::testing::Values(special_case{"Fifo", "fifo"}, special_case{"Directory", "directory"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- console -------------------------------------------------------------
 

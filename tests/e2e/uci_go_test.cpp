@@ -164,15 +164,16 @@ TEST_F(UciGo, MateInOneAnswersWithoutPonderMove) {
   EXPECT_EQ(uci_go(e, "go depth 4"), "bestmove d8h4");
 }
 
-TEST_F(UciGo, InfiniteReopensTheBookBeforeItsAnswer) {
+// With the book off, the end of an infinite search opens no book: nothing
+// about it comes before the answer.
+TEST_F(UciGo, InfiniteLeavesAnOffBookAlone) {
   engine_process& e = start();
   e.send("go infinite");
   ASSERT_TRUE(e.read_until("info depth 2"));
   e.send("stop");
   std::vector<std::string> seen;
   ASSERT_TRUE(e.read_until("bestmove", nullptr, &seen));
-  ASSERT_GE(seen.size(), 2u);
-  EXPECT_EQ(seen[seen.size() - 2].rfind("info string Opening book ", 0), 0u) << seen[seen.size() - 2];
+  for (const std::string& l : seen) EXPECT_EQ(l.find("Opening book"), std::string::npos) << l;
 }
 
 // Reads the thinking lines of a search that only a stop or ponderhit may

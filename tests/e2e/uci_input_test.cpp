@@ -145,18 +145,13 @@ TEST_F(UciInput, LogHoldsInputAndRoutedOutputWithMarks) {
   EXPECT_EQ(log[8], "--> option name Book File type string default b%s%n.bin");
   EXPECT_EQ(log[21], "--> uciok");
   const std::vector<std::string> rest(log.begin() + 22, log.end());
+  // The book is off: the end of the infinite search opens nothing.
   const std::vector<std::string> expected = {
-      "<-- isready",
-      "--> info string Hash resized: TT=8MB ET=2MB PT=1MB",
-      "--> readyok",
-      "<-- position startpos moves e2e4 %s%n%d%%",
-      "<-- go depth 2",
-      "<-- go infinite",
-      "--> info string Opening book missing!",
-      "<-- stop",
-      "<-- setoption name Book File value 50%n",
-      "<-- isready",
-      "--> info string Book disabled",
+      "<-- isready",    "--> info string Hash resized: TT=8MB ET=2MB PT=1MB",
+      "--> readyok",    "<-- position startpos moves e2e4 %s%n%d%%",
+      "<-- go depth 2", "<-- go infinite",
+      "<-- stop",       "<-- setoption name Book File value 50%n",
+      "<-- isready",    "--> info string Book disabled",
       "--> readyok",
   };
   EXPECT_EQ(rest, expected);

@@ -3,6 +3,7 @@
 // input.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -102,6 +103,25 @@ TEST_F(UciSession, FirstIsreadyPreparesTablesThenLaterOnesOnlyAnswer) {
   seen.clear();
   ASSERT_TRUE(uci_sync(e, &seen));
   EXPECT_EQ(seen, std::vector<std::string>{"readyok"});
+}
+
+// A FIFO or a directory named "velmora.nn" is no network file: the first
+// "isready" takes the compiled-in network at once instead of waiting for a
+// writer or reading nothing.
+TEST_F(UciSession, NetworkFileThatIsNoRegularFileIsPassedOver) {
+  const std::string path = dir + "/velmora.nn";
+  for (const bool fifo : {true, false}) {
+    if (fifo && windows_program()) continue;  // no FIFOs there
+    ASSERT_TRUE(fifo ? mkfifo(path.c_str(), 0600) == 0 : std::filesystem::create_directory(path));
+    engine_process& e = start();
+    ASSERT_TRUE(uci_start(e));
+    e.send("isready");
+    std::vector<std::string> seen;
+    ASSERT_TRUE(e.read_until("readyok", nullptr, &seen, 20)) << (fifo ? "fifo" : "directory");
+    EXPECT_EQ(seen[0].rfind("info debug NN memory load: ", 0), 0u) << seen[0];
+    engine.reset();
+    std::filesystem::remove(path);
+  }
 }
 
 // "position" and "go" run the same preparation as "isready".

@@ -46,7 +46,8 @@ TEST(XboardLongLines, PathsAreCutTo63Characters) {
   x.send("option Book_File=" + book);
   x.send("option EGBB_Path=" + egbb);
   const auto replies = x.sync();
-  EXPECT_EQ(replies, std::vector<std::string>({"# Opening book missing!", "# Bitbases not loaded!"}));
+  // The book is off: its path is only kept.
+  EXPECT_EQ(replies, std::vector<std::string>({"# Bitbases not loaded!"}));
   x.send("protover 2");
   auto features = x.sync();
   ASSERT_EQ(features.size(), 10u);

@@ -432,7 +432,10 @@ TEST(XboardOptions, EachNameAndItsReply) {
       {"option OwnBook=1", {"# Opening book missing!"}},
       {"option OwnBook=0", {}},
       {"option Book_File=velmora.bin", {}},  // the path it has
-      {"option Book_File=other.bin", {"# Opening book missing!"}},
+      {"option Book_File=other.bin", {}},    // the book is off: the path is only kept
+      {"option OwnBook=1", {"# Opening book missing!"}},
+      {"option Book_File=third.bin", {"# Opening book missing!"}},
+      {"option OwnBook=0", {}},
       {"option EGBB_Path=/no/such/dir/", {"# Bitbases not loaded!"}},
       {"option Move_Overhead=100", {}},
       {"option Clear_Hash", {}},
@@ -453,7 +456,7 @@ TEST(XboardOptions, EachNameAndItsReply) {
   ASSERT_EQ(features.size(), 10u);
   EXPECT_EQ(features[1], "feature option=\"Hash_Size -spin 8 8 1024\"");
   EXPECT_EQ(features[3], "feature option=\"OwnBook -check 0\"");
-  EXPECT_EQ(features[4], "feature option=\"Book_File -file other.bin\"");
+  EXPECT_EQ(features[4], "feature option=\"Book_File -file third.bin\"");
   EXPECT_EQ(features[5], "feature option=\"EGBB_Path -file /no/such/dir/\"");
   EXPECT_EQ(features[6], "feature option=\"Move_Overhead -spin 100 0 5000\"");
 }
@@ -501,7 +504,6 @@ TEST(XboardCommands, AnalyzeAnswersDotAndEndsOnExit) {
   x.send("usermove e2e4");
   x.send("quit");
   x.send("exit");
-  ASSERT_TRUE(x.read_until("# Opening book missing!", &seen));  // the book is opened again afterwards
   x.send("usermove e2e4");  // still the start position: the analysed move was not made
   const auto after = x.sync();
   for (const auto& line : after) EXPECT_EQ(line.rfind("Illegal", 0), std::string::npos) << line;

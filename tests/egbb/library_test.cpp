@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -237,6 +238,101 @@ TEST_F(Library, DamagedFilesAreRefusedOrTheirBlocksUnknown) {
   EXPECT_EQ(egbb_probe_lists(0, mate_pieces, mate_squares), 9899);
   EXPECT_EQ(egbb_probe_fen("8/8/8/3k4/8/8/8/KQQ5 w - - 0 1"), unknown);
   EXPECT_EQ(egbb_probe_fen("8/8/8/3k4/8/8/8/KNN5 w - - 0 1"), unknown);
+}
+
+std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void write_bytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), (long)bytes.size());
+}
+
+eg_file_header header_of(const std::string& bytes) {
+  eg_file_header h;
+  std::memcpy(&h, bytes.data(), sizeof h);
+  return h;
+}
+
+std::string block_of(const std::string& bytes, uint32_t block) {
+  return bytes.substr(eg_header_bytes + (size_t)block * eg_block_bytes, eg_block_bytes);
+}
+
+void put_block(std::string& bytes, uint32_t block, const std::string& data) {
+  bytes.replace(eg_header_bytes + (size_t)block * eg_block_bytes, eg_block_bytes, data);
+}
+
+// Block b of a file with header h, sealed as that file's block b.
+std::string sealed(const eg_file_header& h, uint32_t b, std::string block) {
+  const uint32_t sum = eg_block_checksum(h, b, (const uint8_t*)block.data());
+  std::memcpy(&block[eg_block_payload], &sum, 4);
+  return block;
+}
+
+// Every block is tied to its place: its ending, its number and the file it
+// belongs to. Blocks swapped, an ending's header over another ending's
+// blocks of the same size, and a block of another version of the same
+// ending's file all answer unknown, while the blocks in their places answer
+// as before; a file of the earlier format is refused.
+TEST_F(Library, BlocksOutOfTheirPlaceAreUnknown) {
+  const std::string dir = copy_of_test_files();
+  const std::string kbnk = file_bytes(dir + "KBNK.vbb"), krkn = file_bytes(dir + "KRKN.vbb");
+  const std::string krkr = file_bytes(dir + "KRKR.vbb"), kqk = file_bytes(dir + "KQK.vbb");
+  ASSERT_EQ(krkr.size(), krkn.size());
+  // Positions well inside blocks 3 to 6 and 10 of KBNK, and of KRKR.
+  std::vector<eg_position> kbnk_at;
+  for (uint32_t b : {3u, 4u, 5u, 6u, 10u}) kbnk_at.push_back(position_at("KBNK", b * (uint64_t)eg_block_payload + 100));
+  std::vector<eg_position> krkr_sample;
+  for (uint64_t i = 0; i < 200; ++i) krkr_sample.push_back(position_at("KRKR", i * 2600000 / 200 * 2 + 77));
+  egbb_load(dir);
+  std::vector<int> kbnk_before;
+  for (const eg_position& p : kbnk_at) kbnk_before.push_back(egbb_probe_position(p));
+  for (int v : kbnk_before) ASSERT_NE(v, unknown);
+  int krkr_known = 0;
+  for (const eg_position& p : krkr_sample) krkr_known += egbb_probe_position(p) != unknown;
+  ASSERT_GT(krkr_known, 100);
+  // A drawn rook ending whose index holds a win in the rook-against-knight
+  // table: read through the other ending's blocks, it would score as a mate.
+  eg_ending krkr_ending, krkn_ending;
+  ASSERT_TRUE(eg_ending_from_name("KRKR", &krkr_ending) && eg_ending_from_name("KRKN", &krkn_ending));
+  eg_position drawn, winning;
+  uint64_t index = 12345;
+  for (; index < krkr_ending.positions; index += 7919)
+    if (eg_decode(krkr_ending, index, &drawn) && eg_decode(krkn_ending, index, &winning) &&
+        egbb_probe_position(drawn) == 0 && egbb_probe_position(winning) > 0)
+      break;
+  ASSERT_LT(index, krkr_ending.positions);
+
+  std::string damaged = kbnk;
+  put_block(damaged, 3, block_of(kbnk, 4));
+  put_block(damaged, 4, block_of(kbnk, 3));
+  // Block 6 of another version of the file: same ending, same number,
+  // another table digest, sealed as that file's block 6.
+  eg_file_header other = header_of(kbnk);
+  other.table_digest ^= 1;
+  put_block(damaged, 6, sealed(other, 6, block_of(kbnk, 6)));
+  write_bytes(dir + "KBNK.vbb", damaged);
+  write_bytes(dir + "KRKR.vbb", krkr.substr(0, eg_header_bytes) + krkn.substr(eg_header_bytes));
+  // The earlier format: magic "VMBBTB1", header otherwise sound.
+  std::string old = kqk;
+  old[6] = '1';
+  eg_file_header h = header_of(old);
+  h.checksum = eg_checksum((const uint8_t*)&h, eg_header_bytes - 4);
+  old.replace(0, sizeof h, (const char*)&h, sizeof h);
+  write_bytes(dir + "KQK.vbb", old);
+
+  egbb_load(dir);
+  EXPECT_EQ(egbb_probe_position(kbnk_at[0]), unknown) << "block 3 swapped";
+  EXPECT_EQ(egbb_probe_position(kbnk_at[1]), unknown) << "block 4 swapped";
+  EXPECT_EQ(egbb_probe_position(kbnk_at[2]), kbnk_before[2]) << "block 5 in its place";
+  EXPECT_EQ(egbb_probe_position(kbnk_at[3]), unknown) << "block 6 of another file";
+  EXPECT_EQ(egbb_probe_position(kbnk_at[4]), kbnk_before[4]) << "block 10 in its place";
+  EXPECT_EQ(egbb_probe_position(drawn), unknown);
+  for (const eg_position& p : krkr_sample) EXPECT_EQ(egbb_probe_position(p), unknown);
+  EXPECT_EQ(egbb_probe_lists(0, mate_pieces, mate_squares), unknown);
+  // The other tables are still there.
+  EXPECT_NE(egbb_probe_position(position_at("KRKN", 2222222)), unknown);
 }
 
 }  // namespace

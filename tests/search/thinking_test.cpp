@@ -68,10 +68,10 @@ TEST(ThinkingScores, UciScorePart) {
     const char* text;
   };
   const score_case cases[] = {
-      {0, "cp 0"},          {1, "cp 0"},        {2, "cp 1"},        {-1, "cp 0"},        {-2, "cp -1"},
-      {150, "cp 90"},       {-150, "cp -90"},   {9000, "cp 5400"},  {-9000, "cp -5400"}, {9001, "mate 500"},
-      {-9001, "mate -500"}, {9901, "mate 50"},  {9997, "mate 2"},   {9998, "mate 2"},    {9999, "mate 1"},
-      {10000, "mate 1"},    {-9998, "mate -1"}, {-9999, "mate -1"}, {-10000, "mate 0"},  {-9901, "mate -50"},
+      {0, "cp 0"},        {1, "cp 0"},        {2, "cp 1"},         {-1, "cp 0"},        {-2, "cp -1"},
+      {150, "cp 90"},     {-150, "cp -90"},   {9000, "cp 5400"},   {-9000, "cp -5400"}, {9901, "mate 50"},
+      {9997, "mate 2"},   {9998, "mate 2"},   {9999, "mate 1"},    {10000, "mate 1"},   {-9998, "mate -1"},
+      {-9999, "mate -1"}, {-10000, "mate 0"}, {-9901, "mate -50"}, {9900, "mate 51"},   {-9900, "mate -50"},
   };
   for (const score_case& c : cases) {
     char text[32];
@@ -87,11 +87,33 @@ TEST(ThinkingScores, XboardShownScore) {
     int shown;
   };
   const score_case cases[] = {
-      {150, 0, 90},    {150, 1, -90},     {-1, 0, 0},      {-2, 0, -1},      {9000, 0, 5400},     {-9000, 0, -5400},
-      {9001, 0, 9001}, {-9001, 0, -9001}, {9999, 0, 9999}, {9999, 1, -9999}, {-10000, 0, -10000}, {-9000, 1, 5400},
+      {150, 0, 90},    {150, 1, -90},    {-1, 0, 0},      {-2, 0, -1},         {9000, 0, 5400},  {-9000, 0, -5400},
+      {9999, 0, 9999}, {9999, 1, -9999}, {9900, 0, 9900}, {-10000, 0, -10000}, {-9000, 1, 5400}, {9901, 0, 9901},
   };
   for (const score_case& c : cases)
     EXPECT_EQ(xboard_shown_score(c.score, c.pondering), c.shown) << c.score << " pondering " << c.pondering;
+}
+
+// A bitbase result reaches the root as 9900 less the plies to mate from
+// it: UCI shows the moves to mate of that distance, xboard the score of a
+// mate at that distance (10000 less the plies).
+TEST(ThinkingScores, BitbaseResultsShowTheirDistance) {
+  struct score_case {
+    int score;
+    const char* uci;
+    int xboard;
+  };
+  const score_case cases[] = {
+      {9883, "mate 9", 9983},    {-9882, "mate -9", -9982}, {9899, "mate 1", 9999},
+      {-9898, "mate -1", -9998}, {9001, "mate 450", 9101},  {-9001, "mate -450", -9101},
+  };
+  for (const score_case& c : cases) {
+    char text[32];
+    format_uci_score(text, sizeof text, c.score);
+    EXPECT_STREQ(text, c.uci) << c.score;
+    EXPECT_EQ(xboard_shown_score(c.score, 0), c.xboard) << c.score;
+    EXPECT_EQ(xboard_shown_score(c.score, 1), -c.xboard) << c.score;
+  }
 }
 
 TEST_F(ThinkingTest, UciLine) {
@@ -151,7 +173,8 @@ TEST_F(ThinkingTest, XboardLine) {
   EXPECT_EQ(line(7, 150, 0, 1234), "7 90 123 567890 e2e4 e7e5 g1f3\n");
   EXPECT_EQ(line(7, 150, -1, 1239), "7 90 123 567890 e2e4 e7e5 g1f3 -\n");
   EXPECT_EQ(line(7, 150, 1, 9), "7 90 0 567890 e2e4 e7e5 g1f3 +\n");
-  EXPECT_EQ(line(9, 9001, 0, 50), "9 9001 5 567890 e2e4 e7e5 g1f3\n");
+  EXPECT_EQ(line(9, 9901, 0, 50), "9 9901 5 567890 e2e4 e7e5 g1f3\n");
+  EXPECT_EQ(line(9, 9883, 0, 50), "9 9983 5 567890 e2e4 e7e5 g1f3\n");
   EXPECT_EQ(line(9, 9000, 0, 50), "9 5400 5 567890 e2e4 e7e5 g1f3\n");
   search_mode = 2;  // pondering
   EXPECT_EQ(line(7, 150, 0, 1234), "7 -90 123 567890 e2e4 e7e5 g1f3\n");

@@ -32,6 +32,15 @@ std::string velmora_program() {
   return std::string(VELMORA_BINARY_DIR) + "/velmora";
 }
 
+bool windows_program() {
+  // The program itself, or the launcher script that starts it through wine.
+  std::ifstream in(velmora_program(), std::ios::binary);
+  std::string head(4096, '\0');
+  in.read(&head[0], (std::streamsize)head.size());
+  head.resize((size_t)in.gcount());
+  return head.rfind("MZ", 0) == 0 || head.find(".exe\"") != std::string::npos;
+}
+
 namespace {
 
 // Every directory handed out is removed when the test program ends. Tests

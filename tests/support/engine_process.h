@@ -61,6 +61,9 @@ bool has_sanitizer_report(const std::string& text);
 // Path of the velmora program of this build, or of the one named by
 // VELMORA_PROGRAM in the environment.
 std::string velmora_program();
+// 1 when that program is a Windows build (run through wine): a FIFO means
+// nothing to it, so tests of FIFOs leave it out.
+bool windows_program();
 // The text of a file the program wrote in text mode, with Windows line
 // ends ("\r\n", as the Windows builds write them) read as "\n".
 std::string text_file(const std::string& path);
