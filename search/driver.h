@@ -26,8 +26,8 @@ extern int root_moves_left;
 // Runs one search of the current position; the best move and the ponder
 // move are left in pv_table[0][0] and [0][1] (0 when none). The best move
 // is that of the last iteration that ran to its end; when none did, the
-// best root move searched so far, and only when none was searched the
-// table's or the first legal move.
+// best root move searched so far; when none came back, the table's, else
+// the root move the search had taken up, else the first legal move.
 void find_best_move();
 // The hint of the console and xboard dialects: a one-second search with
 // thinking output off (on again afterwards, as both dialects leave it) and
