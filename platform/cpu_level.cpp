@@ -18,8 +18,8 @@ int cpu_instruction_level() {
 #if defined(__x86_64__)
   unsigned a, b, c, d;
   if (!__get_cpuid(1, &a, &b, &c, &d)) return cpu_level_portable;
-  const bool sse3 = c & 1, ssse3 = (c >> 9) & 1, fma = (c >> 12) & 1, sse41 = (c >> 19) & 1,
-             sse42 = (c >> 20) & 1, popcnt = (c >> 23) & 1, osxsave = (c >> 27) & 1, avx = (c >> 28) & 1;
+  const bool sse3 = c & 1, ssse3 = (c >> 9) & 1, fma = (c >> 12) & 1, sse41 = (c >> 19) & 1, sse42 = (c >> 20) & 1,
+             popcnt = (c >> 23) & 1, osxsave = (c >> 27) & 1, avx = (c >> 28) & 1;
   if (!(sse3 && ssse3 && sse41 && popcnt)) return cpu_level_portable;
   if (!(sse42 && fma && osxsave && avx) || __get_cpuid_max(0, nullptr) < 7) return cpu_level_sse41;
   unsigned xcr0_low, xcr0_high;

@@ -70,7 +70,7 @@ TEST(ProcessorCheck, EmulatedProcessorsWithoutTheInstructionsGetTheError) {
     const char* name;
     int level;
   } const models[] = {
-      {"qemu64", cpu_level_portable},  // SSE3 only
+      {"qemu64", cpu_level_portable},    // SSE3 only
       {"core2duo", cpu_level_portable},  // SSSE3, no SSE4.1
       {"Nehalem", cpu_level_sse41},      // SSE4.2 and POPCNT, no AVX
       {"Haswell", cpu_level_avx2},
