@@ -16,7 +16,7 @@ target_compile_definitions(velmora_core_instrumented PUBLIC ${core_definitions})
 target_compile_options(velmora_core_instrumented PRIVATE "-fprofile-generate=${VELMORA_PGO_DIR}/raw"
   -fprofile-update=single)
 
-add_executable(velmora_instrumented front/main.cpp)
+add_executable(velmora_instrumented front/main.cpp front/processor_check.cpp)
 target_link_libraries(velmora_instrumented PRIVATE velmora_core_instrumented)
 target_link_options(velmora_instrumented PRIVATE "-fprofile-generate=${VELMORA_PGO_DIR}/raw")
 

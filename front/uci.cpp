@@ -146,6 +146,11 @@ void handle_position(char* rest) {
 // The number after a "go" word, held to 32 bits; 0 when it is missing or no
 // number.
 int value_or_zero(char*& save) { return clamped_int_or_zero(strtok_r(nullptr, " ", &save), INT_MIN, INT_MAX); }
+// The same for a word whose presence counts: given is set.
+int given_value(char*& save, bool* given) {
+  *given = true;
+  return value_or_zero(save);
+}
 
 void print_bestmove(bool infinite) {
   const packed_move best = pv_table[0][0];
@@ -207,6 +212,7 @@ void handle_go(char* rest) {
   apply_pending_settings();
   max_search_depth = max_depth;
   time_budget_ms = no_time_limit;
+  current_limits.fixed_time = 0;
   if (!position_set) {
     set_start_position();
     position_set = 1;
@@ -266,33 +272,39 @@ void handle_setoption(char* rest) {
 }  // namespace
 
 void parse_go_parameters(char* rest, go_parameters* out) {
-  *out = {0, 0, -1, -1, 0, 0, -1, -1, -1};
+  *out = go_parameters{};
   char* save = nullptr;
   for (char* w = strtok_r(rest, " ", &save); w; w = strtok_r(nullptr, " ", &save)) {
     if (!std::strcmp(w, "infinite")) out->infinite = 1;
     else if (!std::strcmp(w, "ponder")) out->ponder = 1;
-    else if (!std::strcmp(w, "wtime")) out->wtime = value_or_zero(save);
-    else if (!std::strcmp(w, "btime")) out->btime = value_or_zero(save);
+    else if (!std::strcmp(w, "wtime")) out->wtime = given_value(save, &out->wtime_given);
+    else if (!std::strcmp(w, "btime")) out->btime = given_value(save, &out->btime_given);
     else if (!std::strcmp(w, "winc")) out->winc = value_or_zero(save);
     else if (!std::strcmp(w, "binc")) out->binc = value_or_zero(save);
     else if (!std::strcmp(w, "movestogo")) out->movestogo = value_or_zero(save);
-    else if (!std::strcmp(w, "movetime")) out->movetime = value_or_zero(save);
-    else if (!std::strcmp(w, "depth")) out->depth = value_or_zero(save);
+    else if (!std::strcmp(w, "movetime")) out->movetime = given_value(save, &out->movetime_given);
+    else if (!std::strcmp(w, "depth")) out->depth = given_value(save, &out->depth_given);
   }
 }
 
 void set_go_limits(const go_parameters& go, int side) {
-  if (go.movetime > 0) {
+  const bool white = side == colour_white;
+  const int own = white ? go.wtime : go.btime;
+  const bool own_given = white ? go.wtime_given : go.btime_given;
+  current_limits.fixed_time = 0;
+  if (go.movetime_given || go.depth_given || go.wtime_given || go.btime_given) max_search_depth = max_depth;
+  if (go.movetime_given && go.movetime > 0) {
     time_budget_ms = go.movetime;
-    max_search_depth = max_depth;
-  } else if (go.depth > 0) {
-    max_search_depth = go.depth < max_depth ? go.depth : max_depth;
+    current_limits.fixed_time = 1;
+  } else if (go.movetime_given || (!go.depth_given && own_given && own <= 0)) {
+    // No time left to search with: the least search answers at once.
+    time_budget_ms = 1;
+    max_search_depth = 1;
+  } else if (go.depth_given) {
+    max_search_depth = go.depth < 1 ? 1 : go.depth < max_depth ? go.depth : max_depth;
     time_budget_ms = no_time_limit;
-  } else if (go.wtime > 0 || go.btime > 0) {
-    const int own = side == colour_white ? go.wtime : go.btime;
-    const int increment = side == colour_white ? go.winc : go.binc;
-    time_budget_ms = uci_clock_budget(own, increment, go.movestogo);
-    max_search_depth = max_depth;
+  } else if (go.wtime_given || go.btime_given) {
+    time_budget_ms = uci_clock_budget(own, white ? go.winc : go.binc, go.movestogo);
   }
 }
 

@@ -155,8 +155,8 @@ void handle_egtpath(const char* text) {
   if (path_value(text, "scorpio=", path) || path_value(text, "scorpio ", path)) load_bitbases_from(path);
 }
 
-void handle_usermove(const char* line) {
-  const char* p = line + 8;
+// The move text of a "usermove" line (after its word) or of a bare move.
+void play_user_move(const char* p) {
   while (*p == ' ' || *p == '\t') ++p;
   char text[6] = {};
   int n = 0;
@@ -184,6 +184,14 @@ void handle_usermove(const char* line) {
   }
 }
 
+// A word that is a move in coordinate notation, sent without "usermove"
+// (by an interface that turned that feature down, or during an analysis).
+bool is_bare_move(const char* w) {
+  const size_t n = std::strlen(w);
+  return (n == 4 || n == 5) && w[0] >= 'a' && w[0] <= 'h' && w[1] >= '1' && w[1] <= '8' && w[2] >= 'a' && w[2] <= 'h' &&
+         w[3] >= '1' && w[3] <= '8';
+}
+
 void hint_search() {
   const packed_move hint = find_hint_move();
   if (hint != no_move) {
@@ -192,16 +200,43 @@ void hint_search() {
   }
 }
 
+// Analysis mode: the current position is analysed until a line arrives;
+// the line is handled as a command (a move, "undo", "new", "setboard",
+// "quit", ...) and the position it leaves is analysed on, until "exit". An
+// analysis that reached the depth limit waits for the next line.
 void analyze() {
-  time_budget_ms = no_time_limit;
-  max_search_depth = max_depth;
   // As in UCI: the book is reopened after the analysis only when it was open.
   const bool book_was_open = book_stream != nullptr;
   close_book();
-  search_mode = search_infinite;
   print_and_log(2, "# analyzing\n");
-  rebase_history();
-  find_best_move();
+  bool finished = false;  // the position's analysis ran to the depth limit
+  char line[command_line_size], word[command_line_size];
+  for (;;) {
+    if (!finished && pending_command_ready == 0 && !input_waiting()) {
+      time_budget_ms = no_time_limit;
+      max_search_depth = max_depth;
+      search_mode = search_infinite;
+      rebase_history();
+      find_best_move();
+      search_mode = search_idle;
+      finished = !stop_search;
+    }
+    if (!take_pending_command(line) && !read_command_line(line)) break;
+    if (!first_word(line, word, sizeof word)) continue;
+    if (!std::strcmp(word, "exit")) {
+      print_and_log(output_input_echo, "%s\n", line);
+      break;
+    }
+    if (!std::strcmp(word, ".")) {
+      print_analysis_status();
+      continue;
+    }
+    if (!std::strcmp(word, "analyze")) print_and_log(output_input_echo, "%s\n", line);  // analysing already
+    else xboard_command(line);
+    finished = false;
+  }
+  time_budget_ms = no_time_limit;
+  max_search_depth = max_depth;
   computer_side = colour_empty;
   if (book_was_open) open_book();
   search_mode = search_idle;
@@ -254,7 +289,7 @@ void xboard_command(char* line) {
   print_and_log(output_input_echo, "%s\n", line);
   int n;
   if (!std::strncmp(line, "usermove", 8)) {
-    handle_usermove(line);
+    play_user_move(line + 8);
   } else if (!std::strcmp(word, "xboard") || !std::strcmp(word, "accepted") || !std::strcmp(word, "rejected") ||
              !std::strcmp(word, "draw") || !std::strcmp(word, "otim") || !std::strcmp(word, "random") ||
              !std::strcmp(word, "?") || !std::strcmp(word, "bk") || !std::strcmp(word, "name") ||
@@ -347,6 +382,8 @@ void xboard_command(char* line) {
   } else if (!std::strcmp(word, "quit")) {
     print_and_log(2, "# Bye\n");
     std::exit(0);
+  } else if (is_bare_move(word)) {
+    play_user_move(line);
   } else {
     print_and_log(2, "Error (unknown command): %s\n", word);
   }

@@ -26,7 +26,8 @@ static bool first_word_is(const char* line, const char* word) {
 }
 
 // Lines are kept in order; when the queue is full the oldest is given up,
-// which no interface comes near (it waits for the engine's move).
+// which no interface comes near (it waits for the engine's move, and an
+// analysis takes each line up at once).
 static void keep_pending(const char* line) {
   if (pending_command_ready == pending_command_slots) {
     pending_first = (pending_first + 1) % pending_command_slots;
@@ -106,13 +107,20 @@ void poll_xboard_input() {
     }
   } else if (search_mode == search_infinite) {
     if (!have_line) return;
+    // "." is answered at once; every other line ends the pass for the
+    // analysis loop, which handles it and analyses on ("exit" ends it).
     if (first_word_is(line, ".")) {
-      char text[move_text_size];
-      format_move_text(current_root_move, text);
-      print_direct("stat01: %u %llu %d %d %d %s\n", ((uint32_t)now_ms() - search_start_ms) / 10,
-                   (unsigned long long)node_count, iteration_depth, root_moves_left, root_move_count, text);
-    } else if (first_word_is(line, "exit")) {
+      print_analysis_status();
+    } else {
+      keep_pending(line);
       stop_search = 1;
     }
   }
+}
+
+void print_analysis_status() {
+  char text[move_text_size];
+  format_move_text(current_root_move, text);
+  print_direct("stat01: %u %llu %d %d %d %s\n", ((uint32_t)now_ms() - search_start_ms) / 10,
+               (unsigned long long)node_count, iteration_depth, root_moves_left, root_move_count, text);
 }

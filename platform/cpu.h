@@ -43,3 +43,23 @@ inline int cpu_has_avx512_vnni() {
   return 0;
 #endif
 }
+
+// The instruction levels of the x86-64 builds, lowest first: the portable
+// build (plain x86-64), the SSE4.1 build (SSE4.1 and POPCNT, with the SSE3
+// and SSSE3 that SSE4.1 brings) and the AVX2 build (AVX2, FMA, BMI1 and
+// BMI2 besides, with the system keeping the AVX registers).
+enum cpu_level : int { cpu_level_portable = 0, cpu_level_sse41 = 1, cpu_level_avx2 = 2 };
+// The highest level the processor runs (CPUID, and XGETBV for the AVX
+// state); cpu_level_portable on every processor that is not x86-64.
+int cpu_instruction_level();
+// The level this build's engine code is compiled for.
+int build_instruction_level();
+// The one-line error (with its line end) of a build of build_level on a
+// processor of processor_level: which instructions are missing and which
+// build to use instead; nullptr when the processor runs the build.
+const char* cpu_level_error(int build_level, int processor_level);
+// Prints that error on standard output and ends the process with status 1
+// when the processor cannot run this build; returns otherwise. It runs
+// before any other code of the program (front/processor_check.cpp), and is
+// compiled for plain x86-64 itself.
+void check_processor_level();

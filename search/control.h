@@ -21,6 +21,7 @@ struct search_limits {
   int time_budget_ms;     // the move's budget in ms; no_time_limit for none
   int max_depth;          // the deepest iteration, at most max_depth
   uint32_t stop_time_ms;  // the clock value at which a timed search stops
+  int fixed_time;         // 1: the budget is the move's whole time (UCI "movetime"), no soft stop
 };
 extern search_limits current_limits;
 // The limits of a UCI "go ponder", taken up on "ponderhit".

@@ -69,6 +69,30 @@ void settle_final_line(int limit, packed_move fallback) {
   pv_length[0] = 1;
 }
 
+namespace {
+
+struct completed_iteration {
+  int depth, score, length;
+  packed_move line[max_ply];
+};
+
+// Keeps the iteration's line: the row as the driver leaves it after the
+// iteration, or the root search's best move alone when the table's walk
+// lost it.
+void keep_completed_iteration(completed_iteration* done, int depth, int score, packed_move best) {
+  done->depth = depth;
+  done->score = score;
+  if (pv_table[0][0] != best || pv_length[0] < 1) {
+    done->line[0] = best;
+    done->length = 1;
+    return;
+  }
+  done->length = pv_length[0] < max_ply ? pv_length[0] : max_ply;
+  for (int i = 0; i < done->length; ++i) done->line[i] = pv_table[0][i];
+}
+
+}  // namespace
+
 static void build_root_moves() {
   ply = 0;
   ply_move_start[0] = 0;
@@ -93,6 +117,7 @@ static void reset_search_state() {
   fail_high_count = fail_low_count = 0;
   root_moves_left = 0;
   current_root_move = no_move;
+  reset_search_lines();
 }
 
 void find_best_move() {
@@ -134,12 +159,12 @@ void find_best_move() {
   root_in_check = in_check(side_to_move);
   if (protocol_mode == protocol_console && post_thinking) print_direct("ply      nodes  score  pv\n");
 
-  // The best move of the last root search that ran to its end, kept in case
-  // the final walk of the table finds nothing; before any iteration has
-  // completed it is the first legal move.
-  packed_move completed_best = root_moves[0].move;
+  // The last root search that ran to its end inside its window: its
+  // iteration, score and line. Its best move is the answer, whatever a
+  // later iteration stopped by the clock or input had found so far.
+  completed_iteration done = {0, 0, 0, {}};
   int k = 1, fail_highs = 0, half_width = aspiration_window;
-  int alpha = -mate_score, beta = mate_score, score = 0;
+  int alpha = -mate_score, beta = mate_score;
   uint32_t last_poll = search_start_ms;
   while (k <= max_search_depth) {
     const uint32_t now = (uint32_t)now_ms();
@@ -163,9 +188,6 @@ void find_best_move() {
     iteration_depth = k;
     follow_pv = 1;
     const int s = search_root(alpha, beta, depth);
-    // A pass stopped before its first root move came back has no score of
-    // its own: the last one stays.
-    if (!stop_search || s > -mate_score) score = s;
     if (stop_search) break;
     // The root search's own best move, before the table walk replaces the row.
     const packed_move root_best = pv_table[0][0];
@@ -193,10 +215,11 @@ void find_best_move() {
       continue;
     }
     print_search_line(k, s, 0);
-    if (root_best != no_move) completed_best = root_best;
+    if (root_best != no_move) keep_completed_iteration(&done, k, s, root_best);
     // Soft stops read the live limits: a ponderhit changes the budget, the
-    // start time and the mode under the running loop.
-    if (k >= soft_stop_iteration && search_mode == search_normal) {
+    // start time and the mode under the running loop. A fixed move time
+    // ("movetime") is used to its end.
+    if (k >= soft_stop_iteration && search_mode == search_normal && !current_limits.fixed_time) {
       if (root_move_count == 1) break;
       if (soft_stop_due(time_budget_ms, (uint32_t)now_ms() - search_start_ms)) break;
     }
@@ -217,10 +240,26 @@ void find_best_move() {
     }
   }
 
-  const packed_move before = pv_table[0][0];
-  settle_final_line(k + line_rebuild_extra < final_line_limit ? k + line_rebuild_extra : final_line_limit,
-                    completed_best);
-  if (pv_table[0][0] != before) print_search_line(k, score, 0);
+  const int limit = k + line_rebuild_extra < final_line_limit ? k + line_rebuild_extra : final_line_limit;
+  if (done.depth > 0) {
+    // The table's line is the longer one while it starts with the answer.
+    rebuild_pv_from_tt(limit);
+    if (pv_table[0][0] != done.line[0]) {
+      pv_length[0] = done.length;
+      for (int i = 0; i < max_ply; ++i) pv_table[0][i] = i < done.length ? done.line[i] : no_move;
+    }
+    print_answer_line(done.depth, done.score);
+  } else if (pv_table[0][0] != no_move) {
+    // The first iteration was stopped: the root search left the best move
+    // it had searched so far with its line in the row.
+    if (pv_length[0] < 1) pv_length[0] = 1;
+    for (int i = pv_length[0]; i < max_ply; ++i) pv_table[0][i] = no_move;
+  } else {
+    // No root move came back (no iteration allowed, or stopped during the
+    // first move): the table's line, else the move the root search had
+    // taken up first (its ordering's choice), else the first legal move.
+    settle_final_line(limit, current_root_move != no_move ? current_root_move : root_moves[0].move);
+  }
 
   if (protocol_mode == protocol_uci && weakness > 0 && root_move_count >= 2)
     choose_weakened_move(root_result_moves, root_result_scores, root_move_count);
@@ -230,6 +269,7 @@ packed_move find_hint_move() {
   const search_limits saved = current_limits;
   time_budget_ms = 1000;
   max_search_depth = max_depth;
+  current_limits.fixed_time = 0;
   search_mode = search_normal;
   post_thinking = 0;
   find_best_move();

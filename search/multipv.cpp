@@ -32,10 +32,11 @@ int multipv_lines;
 
 namespace {
 
-// Line 1 of the last report, the answer when a later iteration is stopped
-// before it finished a move.
+// Line 1 of the last report, the answer when a later iteration is stopped;
+// lines_reported tells whether the running search has reported any.
 packed_move reported_line[max_ply + 1];
 int reported_length;
+bool lines_reported;
 
 void record_line(const multipv_result& r) {
   pv_length[0] = r.pv_length;
@@ -82,6 +83,7 @@ void report_lines(int depth) {
   if (n > 0) {
     record_line(multipv_results[0]);
     keep_reported_line();
+    lines_reported = true;
   }
 }
 
@@ -89,7 +91,7 @@ void report_lines(int depth) {
 
 void multipv_input_and_clock() {
   poll_input_and_clock();
-  if (!stop_search && clock_reached((uint32_t)now_ms(), stop_time_ms)) stop_search = 1;
+  if (!stop_search && node_count > 0 && clock_reached((uint32_t)now_ms(), stop_time_ms)) stop_search = 1;
 }
 
 void sort_multipv_results() {
@@ -144,6 +146,9 @@ int multipv_root_search(int alpha, int beta, int depth) {
     const packed_move m = move_stack[i].move;
     if (!apply_move(m)) continue;
     ++node_count;
+    // Until a line is reported, the first move the search takes up is the
+    // answer should it be stopped before a move comes back.
+    if (!lines_reported && legal == 0) reported_line[0] = m;
     char text[move_text_size];
     print_direct("info depth %d currmove %s currmovenumber %d\n", depth, format_move_text(m, text), legal + 1);
     std::fflush(stdout);
@@ -204,9 +209,10 @@ void multipv_iterate() {
     pv_length[0] = 0;
     return;
   }
-  // Until a line is reported the answer is the first legal move.
+  // Until the search takes up a move the answer is the first legal one.
   reported_line[0] = first_move;
   reported_length = 1;
+  lines_reported = false;
 
   int low = -mate_score, high = mate_score;
   uint32_t last_test = search_start_ms;
@@ -261,6 +267,9 @@ void multipv_iterate() {
 }
 
 void settle_multipv_answer() {
+  // An iteration ran to its end: its line 1 stays the answer, whatever a
+  // stopped later iteration had found.
+  if (lines_reported) return;
   sort_multipv_results();
   if (multipv_result_count == 0) return;
   const multipv_result& r = multipv_results[0];

@@ -31,6 +31,7 @@ void multipv_iterate();
 int multipv_root_search(int alpha, int beta, int depth);
 // Orders the records by score, highest first.
 void sort_multipv_results();
-// The answer of a MultiPV search: the first record's move and its reply
-// into pv_table[0] (when there is a record).
+// The answer of a MultiPV search: line 1 of its last report as
+// multipv_iterate left it; when it reported nothing, the first record's
+// move and its reply into pv_table[0] (when there is a record).
 void settle_multipv_answer();

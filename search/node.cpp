@@ -75,6 +75,18 @@ inline int multipv_extension(bool pv, int to, int fast_see) {
 // The table age of the MultiPV search's stores: the game ply plus the depth.
 inline int multipv_age(int depth) { return game_ply + history_ply_offset + depth; }
 
+// Whether the side to move has a legal move: this ply's moves are generated
+// and made until one is legal (the move loop generates them again).
+bool has_legal_move() {
+  generate_moves();
+  for (int i = ply_move_start[ply]; i < ply_move_start[ply + 1]; ++i)
+    if (apply_move(move_stack[i].move)) {
+      undo_move();
+      return true;
+    }
+  return false;
+}
+
 }  // namespace
 
 void make_null_move() {
@@ -114,12 +126,15 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
     if (stop_search) return mated_in(ply);
   }
 
-  // Step 2. Mate-distance bounds, repetitions and the ply limit: a mate
-  // found nearer the root can never be beaten here.
+  // Step 2. Mate-distance bounds, repetitions, the fifty-move rule and the
+  // ply limit: a mate found nearer the root can never be beaten here, and
+  // a drawn position is a draw before the table or any pruning can answer
+  // for it. A mate given with the hundredth half-move still counts.
   int a = alpha > mated_in(ply) ? alpha : mated_in(ply);
   const int b = beta < mate_in(ply) + 1 ? beta : mate_in(ply) + 1;
   if (a >= b) return a;
   if (has_repetition()) return 0;
+  if (fifty_counter > 99 && !(side_to_move_in_check() && !has_legal_move())) return 0;
   if (ply >= max_ply) return evaluate(-mate_score, mate_score);
   const bool pv = beta - alpha > 1;
 
@@ -459,9 +474,7 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
     a = v;
   }
 
-  // Step 17. Draw by the fifty-move rule, mate or stalemate, and the
-  // node's result to the table.
-  if (fifty_counter > 99) return 0;
+  // Step 17. Mate or stalemate, and the node's result to the table.
   if (!any_legal) best = checked ? mated_in(ply) : 0;
   tt_store(bound, multi ? multipv_age(depth) : search_counter, depth, best, best_move);
   return best;

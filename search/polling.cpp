@@ -13,9 +13,12 @@
 void (*dialect_input_poll[dialect_count])() = {};
 
 // From the first node on: a first iteration can be long (many promotions
-// and checks), and the driver has a legal move ready for an early stop.
+// and checks). Not at node 0, the root search's poll before its first
+// move: stopped there the search would have no move of its own to answer
+// with; once it has taken up a root move, that move (its ordering's
+// choice) is the answer at the least.
 void search_clock_test() {
-  if (clock_reached((uint32_t)now_ms(), stop_time_ms)) stop_search = 1;
+  if (node_count > 0 && clock_reached((uint32_t)now_ms(), stop_time_ms)) stop_search = 1;
 }
 
 void ponderhit_setup() {

@@ -16,7 +16,9 @@ extern void (*dialect_input_poll[dialect_count])();
 // between iterations: nothing once the search is stopping or outside a
 // search, else the poll of the dialect in use.
 void poll_input_and_clock();
-// Stops a normal search whose stop time has come (from the first node on).
+// The clock test of a normal search's poll: stop_search once the stop time
+// has come, from the first node on (not at node 0, the root search's poll
+// before any move).
 void search_clock_test();
 // Turns a UCI ponder search into a normal one with the saved limits.
 void ponderhit_setup();

@@ -109,12 +109,39 @@ int format_search_line(char* out, size_t size, int depth, int score, int bound, 
   return (int)used;
 }
 
-void print_search_line(int depth, int score, int bound) {
-  if (!(protocol_mode == protocol_uci || post_thinking) || time_budget_ms < 20) return;
+namespace {
+
+// The lines the running search printed, and the first move of the latest.
+int lines_printed;
+packed_move latest_line_move;
+
+// UCI shows thinking always, the other dialects after "post".
+bool thinking_shown() { return protocol_mode == protocol_uci || post_thinking; }
+
+void write_search_line(int depth, int score, int bound) {
   char line[4096];
   const uint32_t elapsed = (uint32_t)now_ms() - search_start_ms;
   const int n = format_search_line(line, sizeof line, depth, score, bound, elapsed);
   write_output(line, (size_t)n);
+  ++lines_printed;
+  latest_line_move = pv_table[0][0];
+}
+
+}  // namespace
+
+void reset_search_lines() {
+  lines_printed = 0;
+  latest_line_move = no_move;
+}
+
+void print_search_line(int depth, int score, int bound) {
+  if (!thinking_shown() || time_budget_ms < 20) return;
+  write_search_line(depth, score, bound);
+}
+
+void print_answer_line(int depth, int score) {
+  if (!thinking_shown() || (lines_printed > 0 && latest_line_move == pv_table[0][0])) return;
+  write_search_line(depth, score, 0);
 }
 
 int format_multipv_line(char* out, size_t size, int depth, int line, int score, uint32_t elapsed_ms) {

@@ -27,18 +27,27 @@
 
 namespace {
 
-std::string bitbase_directory() { return std::string(VELMORA_EGBB_TEST_DIR) + "/"; }
-
 std::string from_environment(const char* name, const std::string& otherwise) {
   const char* value = std::getenv(name);
   return value && *value ? std::string(value) : otherwise;
+}
+
+// The bitbase directories are handed to the engine by a short link of
+// their own: the engine keeps at most 63 characters of the path, and the
+// build directory may lie anywhere.
+std::string bitbase_directory() {
+  static const std::string dir = short_path_to(VELMORA_EGBB_TEST_DIR);
+  return dir;
 }
 
 // What the program under test loads: this build's library and files, or,
 // for another build's program (VELMORA_PROGRAM), what VELMORA_EGBB_DIR,
 // VELMORA_EGBB_NAME and VELMORA_EGBB_INCOMPLETE name (a Windows build's
 // egbb-test/ with "egbbdll64.dll", and its library without the probe entry).
-std::string engine_bitbase_directory() { return from_environment("VELMORA_EGBB_DIR", bitbase_directory()); }
+std::string engine_bitbase_directory() {
+  static const std::string dir = short_path_to(from_environment("VELMORA_EGBB_DIR", VELMORA_EGBB_TEST_DIR));
+  return dir;
+}
 std::string library_file_name() { return from_environment("VELMORA_EGBB_NAME", "egbbso64.so"); }
 std::string incomplete_library() { return from_environment("VELMORA_EGBB_INCOMPLETE", VELMORA_INCOMPLETE_EGBB); }
 
@@ -312,13 +321,15 @@ class BitbaseGames : public ::testing::Test {
     // these games would take many minutes; they add no threads of their own.
     GTEST_SKIP() << "the games run in the release and AddressSanitizer builds";
 #endif
+    // Checked here rather than in the suite's set-up, where a failure
+    // would show the tests as skipped instead of failed.
+    ASSERT_EQ(bitbases_loaded, 1) << "the test tables did not load from " << bitbase_directory();
   }
   static void SetUpTestSuite() {
     init_engine_for_tests();
     set_path_setting(bitbase_dir, bitbase_directory().c_str());
     bitbase_max_men = detect_bitbase_men();
     bitbases_loaded = load_bitbases(64ll << 20);
-    ASSERT_EQ(bitbases_loaded, 1);
   }
   static void TearDownTestSuite() { unload_bitbases(); }
   // The bitbase answer of a FEN.

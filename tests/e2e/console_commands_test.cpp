@@ -385,12 +385,22 @@ TEST(ConsoleCommands, SdAboveTheSearchLimitIsCutTo128) {
 }
 
 TEST(ConsoleCommands, StSetsAPerMoveTime) {
-  // "st 0" is a budget of 0: one iteration, and thinking lines stay off
-  // under 20 ms.
+  // "st 0" is a budget of 0: the thinking rows stay off under 20 ms, but
+  // for the one that comes with the answer, for the iteration that chose it.
   const console_transcript t = run_console({"st 0", "on", "st 1", "on"});
   ASSERT_GE(t.replies.size(), 4u);
-  EXPECT_FALSE(computer_move(t.replies[1]).empty());
-  EXPECT_EQ(deepest_thinking_row(t.replies[1]), -1);
+  const std::string quick = computer_move(t.replies[1]);
+  EXPECT_FALSE(quick.empty());
+  EXPECT_GE(deepest_thinking_row(t.replies[1]), 1);
+  int rows = 0;
+  for (const auto& line : t.replies[1]) {
+    int depth = 0;
+    char first[8] = {};
+    if (std::sscanf(line.c_str(), "%d %*s %*s %7s", &depth, first) != 2) continue;
+    ++rows;
+    EXPECT_EQ(first, quick) << line;
+  }
+  EXPECT_EQ(rows, 1);
   EXPECT_FALSE(computer_move(t.replies[3]).empty());
   EXPECT_GE(deepest_thinking_row(t.replies[3]), 1);
 }

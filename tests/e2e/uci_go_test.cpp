@@ -4,6 +4,7 @@
 // "go" is checked in the process, through the loop's own functions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -98,11 +99,69 @@ INSTANTIATE_TEST_SUITE_P(
                       go_case{"DepthAboveLimit", "go depth 200 movetime 60", nullptr},
                       go_case{"UnknownWordsSkipped", "go searchmoves e2e4 nodes 100 depth 3 mate 2", nullptr},
                       go_case{"Infinite", "go infinite", "stop"}, go_case{"NoParameters", "go", "stop"},
-                      go_case{"DepthWithoutValue", "go depth", "stop"},
+                      go_case{"DepthWithoutValue", "go depth", nullptr},
                       go_case{"PonderHit", "go ponder wtime 1000 btime 1000 winc 10 binc 10", "ponderhit"},
                       go_case{"PonderStop", "go ponder wtime 1000 btime 1000", "stop"},
                       go_case{"PonderInfinite", "go ponder infinite", "stop"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every answer comes with a thinking line for the iteration that chose
+// it: clocks too short for the usual lines (a budget under 20 ms), and the
+// least search that a clock of 0 or below, a "movetime" of 0 or below or a
+// "depth" of 0 asks for (one iteration, answered at once). The last line
+// before the answer has a score and starts its line with the answer.
+TEST_F(UciGo, EveryAnswerComesWithAThinkingLine) {
+  struct answer_case {
+    const char* go;
+    int depth;  // the depth of the line, or 0 for any
+  } const cases[] = {
+      {"go wtime 400 btime 400", 0}, {"go wtime 200 btime 300 winc 0 binc 0 movestogo 20", 0},
+      {"go movetime 15", 0},         {"go wtime 0 btime 0 winc 100 binc 100", 1},
+      {"go wtime -5 btime -5", 1},   {"go movetime 0", 1},
+      {"go movetime -5", 1},         {"go depth 0", 1},
+  };
+  engine_process& e = start();
+  for (const answer_case& c : cases) {
+    e.send("position startpos moves e2e4");
+    std::vector<std::string> seen;
+    const std::string answer = uci_go(e, c.go, &seen, 30);
+    ASSERT_FALSE(answer.empty()) << c.go << ": no answer";
+    expect_legal_answer(answer, {"e2e4"});
+    std::string last;
+    for (const auto& l : seen)
+      if (l.rfind("info depth ", 0) == 0) last = l;
+    ASSERT_FALSE(last.empty()) << c.go << ": no thinking line";
+    std::smatch m;
+    ASSERT_TRUE(
+        std::regex_search(last, m, std::regex("^info depth ([0-9]+) .* score (cp|mate) -?[0-9]+ pv ([a-h1-8nbrq]+)")))
+        << c.go << ": " << last;
+    if (c.depth > 0) {
+      EXPECT_EQ(std::stoi(m[1]), c.depth) << c.go << ": " << last;
+    }
+    EXPECT_EQ(m[3].str(), split_words(answer)[1]) << c.go << ": " << last;
+  }
+}
+
+// "movetime" is the move's whole time: no soft stop ends the search early.
+// With a single legal move a clocked search stops after iteration 4; under
+// "movetime" it goes on (here to the depth limit, long before the time).
+TEST_F(UciGo, MoveTimeHasNoSoftStop) {
+  engine_process& e = start();
+  for (const char* go : {"go movetime 3000", "go wtime 60000 btime 60000"}) {
+    e.send("position fen k7/8/8/8/8/8/6q1/7K w - - 0 1");
+    std::vector<std::string> seen;
+    const std::string answer = uci_go(e, go, &seen);
+    EXPECT_EQ(answer.rfind("bestmove h1g2", 0), 0u) << go << ": " << answer;
+    int deepest = 0;
+    for (const auto& l : seen)
+      if (l.rfind("info depth ", 0) == 0) deepest = std::max(deepest, std::stoi(split_words(l)[2]));
+    if (std::string(go).find("movetime") != std::string::npos) {
+      EXPECT_GT(deepest, 4) << go;
+    } else {
+      EXPECT_EQ(deepest, 4) << go;
+    }
+  }
+}
 
 // With the Ponder option off, "go ponder" is a normal search.
 TEST_F(UciGo, PonderWordWithPonderOffIsANormalSearch) {
@@ -237,6 +296,7 @@ struct budget_case {
   int budget;  // -1: at most the cap below
   int cap;
   int depth;
+  int fixed_time = 0;  // "movetime": no soft stop
 };
 
 TEST(UciGoLimits, TimeBudgetFromTheClock) {
@@ -249,7 +309,7 @@ TEST(UciGoLimits, TimeBudgetFromTheClock) {
       {"movestogo 4 wtime 9000", 1, 15, 1800, 0, 128},
       {"depth 200", 1, 15, no_time_limit, 0, 128},
       {"depth 7 wtime 9000", 1, 15, no_time_limit, 0, 7},
-      {"movetime 250 depth 3", 1, 15, 250, 0, 128},
+      {"movetime 250 depth 3", 1, 15, 250, 0, 128, 1},
       {"btime 9000 winc 500", 1, 15, 500, 0, 128},  // white's own time missing: the increment
       // The increment alone would be more than the clock holds.
       {"wtime 500 btime 500 winc 2000 binc 2000", 1, 15, -1, 500 - 15, 128},
@@ -262,9 +322,22 @@ TEST(UciGoLimits, TimeBudgetFromTheClock) {
       {"wtime 1000 movestogo 99999999999", 1, 15, 1, 0, 128},
       {"wtime 99999999999 btime 5", 1, 15, no_time_limit, 0, 128},
       {"wtime 1000 winc 99999999999", 1, 15, 1000 - 15 - 50, 0, 128},
-      {"wtime -99999999999 btime 5000 winc 100", 1, 15, 1, 0, 128},
       {"depth 99999999999", 1, 15, no_time_limit, 0, 128},
-      {"movetime 4294967296", 1, 15, 2147483647, 0, 128},
+      {"movetime 4294967296", 1, 15, 2147483647, 0, 128, 1},
+      // No time left, no time to move in, no depth: the least search, one
+      // iteration (in 1 ms for the times) that answers at once.
+      {"wtime 0 btime 0 winc 100 binc 100", 1, 15, 1, 0, 1},
+      {"wtime 0 btime 0 winc 100 binc 100", 0, 15, 1, 0, 1},
+      {"wtime -5 btime -5", 0, 15, 1, 0, 1},
+      {"wtime -99999999999 btime 5000 winc 100", 1, 15, 1, 0, 1},
+      {"wtime 0 btime 5000", 0, 15, 5000 / 21, 0, 128},  // only the other side's clock is empty
+      {"movetime 0", 1, 15, 1, 0, 1},
+      {"movetime -5 wtime 9000", 1, 15, 1, 0, 1},
+      {"movetime 0 depth 5", 1, 15, 1, 0, 1},
+      {"depth 0", 1, 15, no_time_limit, 0, 1},
+      {"depth -3 movestogo 5", 1, 15, no_time_limit, 0, 1},
+      {"depth", 1, 15, no_time_limit, 0, 1},
+      {"depth 5 wtime 0", 1, 15, no_time_limit, 0, 5},
   };
   const int saved_overhead = move_overhead_ms;
   for (const auto& c : cases) {
@@ -283,7 +356,9 @@ TEST(UciGoLimits, TimeBudgetFromTheClock) {
       EXPECT_LT(time_budget_ms, c.cap) << c.words;
     }
     EXPECT_EQ(max_search_depth, c.depth) << c.words;
+    EXPECT_EQ(current_limits.fixed_time, c.fixed_time) << c.words;
   }
+  current_limits.fixed_time = 0;
   move_overhead_ms = saved_overhead;
 }
 
@@ -300,6 +375,7 @@ TEST(UciGoLimits, ParametersAndTheirDefaults) {
   EXPECT_EQ(go.movestogo, -1);
   EXPECT_EQ(go.movetime, -1);
   EXPECT_EQ(go.depth, -1);
+  EXPECT_FALSE(go.wtime_given || go.btime_given || go.movetime_given || go.depth_given);
   char all[] = "ponder wtime 1 btime 2 winc 3 binc 4 movestogo 5 movetime 6 depth 7 infinite";
   parse_go_parameters(all, &go);
   EXPECT_EQ(go.infinite, 1);
@@ -311,11 +387,14 @@ TEST(UciGoLimits, ParametersAndTheirDefaults) {
   EXPECT_EQ(go.movestogo, 5);
   EXPECT_EQ(go.movetime, 6);
   EXPECT_EQ(go.depth, 7);
-  // A value word that ends the line reads as 0.
+  EXPECT_TRUE(go.wtime_given && go.btime_given && go.movetime_given && go.depth_given);
+  // A value word that ends the line reads as 0, and counts as given.
   char last[] = "wtime 500 depth";
   parse_go_parameters(last, &go);
   EXPECT_EQ(go.wtime, 500);
   EXPECT_EQ(go.depth, 0);
+  EXPECT_TRUE(go.depth_given);
+  EXPECT_FALSE(go.btime_given || go.movetime_given);
 }
 
 }  // namespace

@@ -487,32 +487,6 @@ TEST(XboardCommands, EgtpathTriesTheScorpioPathInBothForms) {
   EXPECT_EQ(features[5], "feature option=\"EGBB_Path -file /no/such/other/\"");
 }
 
-TEST(XboardCommands, AnalyzeAnswersDotAndEndsOnExit) {
-  xboard_session x;
-  x.send("new");
-  x.send("force");
-  x.send("post");
-  x.send("analyze");
-  std::vector<std::string> seen;
-  ASSERT_TRUE(x.read_until("# analyzing", &seen));
-  ASSERT_TRUE(x.read_until("1 ", &seen));  // the first thinking line: the analysis runs
-  x.send(".");
-  ASSERT_TRUE(x.read_until("stat01: ", &seen));
-  EXPECT_TRUE(std::regex_match(seen.back(), std::regex("stat01: [0-9]+ [0-9]+ [0-9]+ [0-9]+ 20 [a-h][1-8][a-h][1-8]")))
-      << seen.back();
-  // Moves and "quit" are dropped during the analysis.
-  x.send("usermove e2e4");
-  x.send("quit");
-  x.send("exit");
-  x.send("usermove e2e4");  // still the start position: the analysed move was not made
-  const auto after = x.sync();
-  for (const auto& line : after) EXPECT_EQ(line.rfind("Illegal", 0), std::string::npos) << line;
-  x.send("quit");
-  std::vector<std::string> rest;
-  EXPECT_TRUE(x.read_until("# Bye", &rest));
-  EXPECT_EQ(x.wait_exit(), 0);
-}
-
 // Replies and command lines go to the log; thinking lines, the banner and
 // the hash-size lines do not.
 TEST(XboardLog, RepliesAndCommandsAreLogged) {

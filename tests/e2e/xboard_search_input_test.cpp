@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,111 @@ TEST(XboardAnalysis, EndOfInputEndsTheAnalysisAndTheProcess) {
   ASSERT_TRUE(read_thinking_line(x, nullptr));
   x.close_input();
   x.read_all();
+  EXPECT_EQ(x.wait_exit(), 0);
+}
+
+// The moves of a thinking line after its four numbers; a line cut at its
+// 255 characters loses its last, perhaps partial, move.
+std::vector<std::string> thinking_moves(const std::string& line) {
+  std::vector<std::string> words = split_words(line);
+  words.erase(words.begin(), words.begin() + (words.size() < 4 ? words.size() : 4));
+  if (!words.empty() && (line.size() >= 255 || words.back() == "+" || words.back() == "-")) words.pop_back();
+  return words;
+}
+
+// The line's moves are legal one after another from the FEN and the moves
+// played on it.
+bool line_is_legal(const std::string& fen, const std::vector<std::string>& played,
+                   const std::vector<std::string>& line) {
+  setup_fen(fen.c_str());
+  for (const auto& m : played)
+    if (!play(m.c_str())) return false;
+  for (const auto& m : line)
+    if (!play(m.c_str())) return false;
+  return true;
+}
+
+// The number of legal moves in the status answer "stat01: T N D L TOTAL M".
+int status_move_total(const std::string& line) {
+  unsigned time = 0, depth = 0, left = 0, total = 0;
+  unsigned long long nodes = 0;
+  return std::sscanf(line.c_str(), "stat01: %u %llu %u %u %u", &time, &nodes, &depth, &left, &total) == 5 ? (int)total
+                                                                                                          : -1;
+}
+
+// In analysis mode every line the interface sends is handled as a command
+// and the analysis goes on with the position it leaves: moves (with
+// "usermove" or bare), "undo", "setboard", "new" and "ping" (answered in
+// turn); "." answers the status at once. An analysis that reached the depth
+// limit waits for the next line. "exit" ends the analysis, and the board
+// keeps the position analysed last.
+TEST(XboardAnalysis, CommandsChangeThePositionTheAnalysisGoesOnWith) {
+  const std::string start = start_position_fen, one_move = "k7/8/8/8/8/8/6q1/7K w - - 0 1";
+  struct step {
+    const char* command;
+    std::string fen;
+    std::vector<std::string> played;
+    int legal;
+    bool wait_for_the_end;  // read up to the depth limit before the next step
+  } const steps[] = {
+      {"usermove e2e4", start, {"e2e4"}, 20, false},
+      {"e7e5", start, {"e2e4", "e7e5"}, 29, false},
+      {"undo", start, {"e2e4"}, 20, false},
+      {"setboard k7/8/8/8/8/8/6q1/7K w - - 0 1", one_move, {}, 1, true},
+      {"usermove h1g2", one_move, {"h1g2"}, 3, false},
+      {"new", start, {}, 20, false},
+  };
+  xboard_session x;
+  x.send("new");
+  x.send("force");
+  x.send("post");
+  x.send("analyze");
+  std::vector<std::string> seen;
+  ASSERT_TRUE(x.read_until("# analyzing", &seen));
+  ASSERT_TRUE(read_thinking_line(x, &seen));
+  x.send(".");
+  ASSERT_TRUE(x.read_until("stat01: ", &seen));
+  EXPECT_TRUE(std::regex_match(seen.back(), std::regex("stat01: [0-9]+ [0-9]+ [0-9]+ [0-9]+ 20 [a-h][1-8][a-h][1-8]")))
+      << seen.back();
+  for (const step& s : steps) {
+    x.send(s.command);
+    const std::vector<std::string> before = x.sync();
+    ASSERT_TRUE(x.ok()) << s.command;
+    for (const auto& l : before) EXPECT_EQ(l.rfind("Illegal", 0), std::string::npos) << s.command << ": " << l;
+    std::string line;
+    ASSERT_TRUE(read_thinking_line(x, nullptr, &line)) << s.command;
+    EXPECT_TRUE(line_is_legal(s.fen, s.played, thinking_moves(line))) << s.command << ": " << line;
+    if (s.wait_for_the_end) {
+      while (thinking_depth(line) < 128) ASSERT_TRUE(read_thinking_line(x, nullptr, &line)) << s.command;
+    }
+    x.send(".");
+    ASSERT_TRUE(x.read_until("stat01: ", &seen));
+    EXPECT_EQ(status_move_total(seen.back()), s.legal) << s.command << ": " << seen.back();
+  }
+  x.send("e2e4");
+  x.send("exit");
+  seen.clear();
+  ASSERT_TRUE(x.read_until("# Opening book missing!", &seen));  // the book is opened again afterwards
+  // No analysis runs any more: "." has the answer of an idle engine, and
+  // the board holds the position after 1.e4.
+  x.send(".");
+  EXPECT_EQ(x.sync(), std::vector<std::string>({"stat01: 0 0 0 0 0 a1a1"}));
+  x.send("usermove e7e5");
+  EXPECT_EQ(x.sync(), std::vector<std::string>());
+  x.send("quit");
+  EXPECT_TRUE(x.read_until("# Bye"));
+  EXPECT_EQ(x.wait_exit(), 0);
+}
+
+// "quit" during an analysis ends the program.
+TEST(XboardAnalysis, QuitEndsTheProgram) {
+  xboard_session x;
+  x.send("post");
+  x.send("new");
+  x.send("analyze");
+  ASSERT_TRUE(read_thinking_line(x, nullptr));
+  x.send("quit");
+  EXPECT_TRUE(x.read_until("# Bye"));
   EXPECT_EQ(x.wait_exit(), 0);
 }
 

@@ -134,11 +134,10 @@ TEST_F(SearchClock, ClockComparisonsGoByDifferences) {
   EXPECT_FALSE(clock_reached(0xFFFFFFF0u, 0x00000010u));
 }
 
-// The poll's clock test never stops the first iteration, and the console
-// dialect never looks at the clock in a poll.
-// The poll's clock test holds from the first iteration on, in the console
-// too (which reads no input during a search); pondering and analysis have
-// no clock.
+// The poll's clock test holds from the first node of the first iteration
+// on, in the console too (which reads no input during a search); pondering
+// and analysis have no clock. The root search's poll before its first move
+// (node 0) does not stop the search: it would have no move to answer with.
 TEST_F(SearchClock, PollClockTestHoldsFromTheFirstIteration) {
   struct clock_case {
     int protocol, mode, iteration;
@@ -156,9 +155,14 @@ TEST_F(SearchClock, PollClockTestHoldsFromTheFirstIteration) {
     stop_search = 0;
     stop_request = 0;
     stop_time_ms = (uint32_t)now_ms() + (c.past ? -1000 : 100000);
+    node_count = 1;
     poll_input_and_clock();
     EXPECT_EQ(stop_search, c.stopped) << "protocol " << c.protocol << " mode " << c.mode << " iteration " << c.iteration
                                       << (c.past ? " past" : " ahead");
+    stop_search = 0;
+    node_count = 0;
+    poll_input_and_clock();
+    EXPECT_EQ(stop_search, 0) << "at node 0, protocol " << c.protocol << " mode " << c.mode;
   }
 }
 
@@ -261,13 +265,11 @@ TEST_F(SearchClock, PonderhitWithNoTimeLeftStopsAtOnce) {
   EXPECT_EQ(stop_search, 1);
 }
 
-// A timed search with a single legal move stops after iteration 4, the
-// first soft-stop check; analysis has no soft stops and runs to its limit.
 // Positions whose first iteration runs for seconds to minutes (pawns about
 // to promote on both sides, every promotion and evasion followed): a timed
 // search stops at its stop time inside iteration 1 and answers a legal
-// move, the first of the root list, with the last score rather than the
-// interrupted pass's "no move yet".
+// move, the best it has searched or the one it was searching, and prints
+// no score of an iteration that never ended.
 TEST_F(SearchClock, FirstIterationStopsAtTheStopTimeWithALegalMove) {
   init_engine_for_tests();
   const char* const fens[] = {
@@ -294,6 +296,9 @@ TEST_F(SearchClock, FirstIterationStopsAtTheStopTimeWithALegalMove) {
   post_thinking = 0;
 }
 
+// A timed search with a single legal move stops after iteration 4, the
+// first soft-stop check; analysis and a fixed move time have no soft stops
+// and run to their limits.
 TEST_F(SearchClock, SingleLegalMoveStopsAfterTheFourthIteration) {
   setup_fen("k7/8/8/8/8/8/6q1/7K w - - 0 1");  // the king must take the queen
   protocol_mode = 0;
@@ -309,6 +314,15 @@ TEST_F(SearchClock, SingleLegalMoveStopsAfterTheFourthIteration) {
   time_budget_ms = no_time_limit;
   max_search_depth = 9;
   find_best_move();
+  EXPECT_EQ(iteration_depth, 9);
+
+  // A fixed move time ("movetime") has no soft stop either.
+  search_mode = 1;
+  time_budget_ms = 1000000;
+  current_limits.fixed_time = 1;
+  max_search_depth = 9;
+  find_best_move();
+  current_limits.fixed_time = 0;
   EXPECT_EQ(iteration_depth, 9);
 }
 

@@ -1,7 +1,7 @@
 // Repetitions and the fifty-move rule inside the search: a position seen
 // before since the last capture or pawn move (and since the last set-up)
-// scores 0 before the table is asked; a node reached with the fifty-move
-// counter above 99 scores 0 after its moves and stores nothing.
+// scores 0 before the table is asked, and so does a node reached with the
+// fifty-move counter above 99 (unless it is checkmated), storing nothing.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -113,11 +113,11 @@ TEST(SearchDrawRules, CounterZeroMeansNoRepetition) {
   EXPECT_EQ(has_repetition(), 1);
 }
 
-// With the counter above 99 a node that ran its moves answers 0 and
-// stores nothing, whether it has a mate to give, is mated or is stalemated;
-// below, the usual scores stand. A mate given with the hundredth quiet
-// half-move is such a node too, so at 99 the mate is not seen.
-TEST(SearchDrawRules, FiftyMoveCounterAboveNinetyNineScoresZero) {
+// With the counter above 99 a node is a draw before its table entry, its
+// pruning or its moves can answer, and it stores nothing, unless the side
+// to move is checkmated: a mate given with the hundredth half-move still
+// counts. Below 100 the usual scores stand.
+TEST(SearchDrawRules, FiftyMoveCounterAboveNinetyNineScoresZeroUnlessMated) {
   struct row {
     const char* what;
     const char* fen;
@@ -125,11 +125,14 @@ TEST(SearchDrawRules, FiftyMoveCounterAboveNinetyNineScoresZero) {
     bool stored;
   } const rows[] = {
       {"checkmated at 99", "R5k1/5ppp/8/8/8/8/8/6K1 b - - 99 80", -10000, true},
-      {"checkmated at 100", "R5k1/5ppp/8/8/8/8/8/6K1 b - - 100 80", 0, false},
+      {"checkmated at 100", "R5k1/5ppp/8/8/8/8/8/6K1 b - - 100 80", -10000, true},
+      {"in check with a move at 100", "R5k1/5p1p/8/8/8/8/8/6K1 b - - 100 80", 0, false},
       {"stalemated at 99", "k7/8/1QK5/8/8/8/8/8 b - - 99 80", 0, true},
       {"stalemated at 100", "k7/8/1QK5/8/8/8/8/8 b - - 100 80", 0, false},
       {"mate in one to give at 98", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 98 80", 9999, true},
       {"mate in one to give at 100", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 100 80", 0, false},
+      // Ra8 mates with the hundredth half-move.
+      {"mate in one to give at 99", "6k1/5ppp/8/8/8/8/7P/R5K1 w - - 99 80", 9999, true},
   };
   for (const row& r : rows) {
     setup_fen(r.fen);
@@ -139,13 +142,29 @@ TEST(SearchDrawRules, FiftyMoveCounterAboveNinetyNineScoresZero) {
     packed_move move = no_move;
     EXPECT_EQ(tt_probe(&bound, 1, &depth, &move) != no_score, r.stored) << r.what;
   }
-  // With a pawn move to reset the counter the node keeps a real score, but
-  // Ra8 mates with the hundredth half-move and counts 0, not as a mate.
-  set_evaluation_mode(0);
-  setup_fen("6k1/5ppp/8/8/8/8/7P/R5K1 w - - 99 80");
+  // A table entry that would answer the node does not hide the draw.
+  setup_fen("6k1/5ppp/8/8/8/8/8/R5K1 w - - 100 80");
+  tt_store(bound_exact, search_counter, 12, 321, find_move("a1a8"));
   prepare_node_search();
-  const int score = search_node(-10000, 10000, 2, 1);
+  EXPECT_EQ(search_node(99, 100, 6, 1), 0);
+  EXPECT_EQ(node_count, 1u) << "no move is searched";
+}
+
+// Every quiet move here gives the hundredth half-move and draws, while the
+// captures and pawn moves keep a lost game (about six pawns down): the
+// search must find the draw, at every depth from 2 on, with either
+// evaluation.
+TEST(SearchDrawRules, QuietMoveOnTheHundredthHalfMoveDraws) {
+  const char* const fen = "2n4k/2b4r/2pp1q1N/N1PPpp1r/pp2PP1p/PP2n1pP/3R2PR/3b1KB1 w - - 99 201";
+  for (int network = 0; network <= 1; ++network) {
+    set_evaluation_mode(network);
+    for (int depth = 2; depth <= 8; depth += 3) {
+      setup_fen(fen);
+      search_fixed_depth(depth);
+      const packed_move best = pv_table[0][0];
+      EXPECT_EQ(root_score_of(best), 0) << "network " << network << ", depth " << depth << ": " << move_text(best);
+      EXPECT_EQ(move_flags(best) & move_capture, 0) << move_text(best);
+    }
+  }
   set_evaluation_mode(1);
-  EXPECT_GT(score, 200) << "a rook up";
-  EXPECT_LT(score, mate_threshold);
 }

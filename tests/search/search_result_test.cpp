@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "board/board.h"
@@ -18,6 +21,7 @@
 #include "runtime/settings.h"
 #include "search/driver.h"
 #include "search/ordering.h"
+#include "search/polling.h"
 #include "search/tt.h"
 #include "tests/support/engine_setup.h"
 
@@ -238,4 +242,99 @@ TEST(SearchResult, TableWalkRefusesMovesTheGeneratorDoesNotMake) {
   rebuild_pv_from_tt(10);
   EXPECT_EQ(pv_length[0], 1);
   EXPECT_EQ(pv_table[0][0], real);
+}
+
+namespace {
+
+// A console search of the position, with thinking lines, from the state of
+// a fresh engine; its own poll stops it at the first poll from stop_at
+// nodes on. Returns the thinking lines.
+uint64_t stop_at_nodes;
+void stop_at_node_count() {
+  if (node_count >= stop_at_nodes) stop_search = 1;
+}
+
+std::vector<std::string> search_stopped_at(const char* fen, int depth, uint64_t stop_at) {
+  init_engine_for_tests();
+  set_evaluation_mode(0);
+  reset_learned_search_state();
+  setup_fen(fen);
+  clear_hash_tables();
+  void (*const saved)() = dialect_input_poll[0];
+  dialect_input_poll[0] = stop_at_node_count;
+  stop_at_nodes = stop_at;
+  protocol_mode = 0;
+  post_thinking = 1;
+  search_mode = 3;  // no soft stop, and a poll every 1024 nodes
+  time_budget_ms = no_time_limit;
+  max_search_depth = depth;
+  testing::internal::CaptureStdout();
+  find_best_move();
+  const std::string out = testing::internal::GetCapturedStdout();
+  dialect_input_poll[0] = saved;
+  post_thinking = 0;
+  search_mode = 0;
+  set_evaluation_mode(1);
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A console thinking line: depth, bound mark, nodes and first move.
+struct thinking_line {
+  int depth;
+  char mark;
+  unsigned long long nodes;
+  std::string move;
+};
+bool read_thinking_line(const std::string& text, thinking_line* out) {
+  char move[8] = {};
+  int score;
+  if (std::sscanf(text.c_str(), "%3d%c %llu %d %7s", &out->depth, &out->mark, &out->nodes, &score, move) != 5)
+    return false;
+  out->move = move;
+  return true;
+}
+
+}  // namespace
+
+// Stopped anywhere in the iteration after the last completed one, also
+// while it searches again after an aspiration failure whose pass put
+// another move first, the search answers the completed iteration's best
+// move.
+TEST(SearchResult, StopInALaterIterationAnswersTheLastCompletedOne) {
+  const char* const fen = "1rb2rk1/p4ppp/1p1qp1n1/3n2N1/2pP4/2P3P1/PPQ2PBP/R1B1R1K1 w - - 0 1";
+  // The whole search: the first iteration from 5 on that fails with
+  // another move first than the iteration before.
+  std::vector<thinking_line> lines;
+  for (const std::string& text : search_stopped_at(fen, 12, UINT64_MAX)) {
+    thinking_line l;
+    if (read_thinking_line(text, &l)) lines.push_back(l);
+  }
+  thinking_line completed = {}, failed = {};
+  for (size_t i = 0; i < lines.size() && failed.depth == 0; ++i)
+    if (lines[i].mark == ' ') completed = lines[i];
+    else if (lines[i].depth >= 5 && lines[i].move != completed.move) failed = lines[i];
+  ASSERT_GT(failed.depth, 0) << "the position no longer shows an aspiration failure with another move";
+  ASSERT_EQ(completed.depth, failed.depth - 1);
+  unsigned long long next_done = 0;
+  for (const thinking_line& l : lines)
+    if (l.depth == failed.depth && l.mark == ' ') next_done = l.nodes;
+  ASSERT_GT(next_done, failed.nodes);
+
+  int stopped = 0;
+  for (int i = 0; i < 40; ++i) {
+    const uint64_t at = completed.nodes + (next_done - completed.nodes) * i / 40;
+    const std::vector<std::string> out = search_stopped_at(fen, failed.depth, at);
+    if (!stop_search) continue;
+    ++stopped;
+    EXPECT_EQ(move_text(pv_table[0][0]), completed.move) << "stopped at " << at << " nodes";
+    expect_legal_result("stopped at " + std::to_string(at) + " nodes");
+    // The last line shown names the answer.
+    thinking_line last = {};
+    for (const std::string& text : out) read_thinking_line(text, &last);
+    EXPECT_EQ(last.move, completed.move) << "stopped at " << at << " nodes";
+  }
+  EXPECT_GE(stopped, 30);
 }

@@ -100,6 +100,13 @@ std::string make_temp_dir() {
   return path;
 }
 
+std::string short_path_to(const std::string& dir) {
+  const std::string link = make_temp_dir() + "/d";
+  std::error_code failed;
+  std::filesystem::create_directory_symlink(std::filesystem::absolute(dir), link, failed);
+  return failed ? dir : link + "/";
+}
+
 engine_process::engine_process(const std::vector<std::string>& args, const std::string& cwd,
                                const std::string& program) {
   signal(SIGPIPE, SIG_IGN);

@@ -72,6 +72,12 @@ std::vector<std::string> text_file_lines(const std::string& path);
 // A fresh empty directory under /tmp for one test, removed when the test
 // program ends.
 std::string make_temp_dir();
+// A short path (about 30 characters, ending with "/") to the directory dir:
+// a link to it in a fresh temporary directory, so that a test can hand the
+// engine a directory whose path fits the engine's 63 characters wherever
+// the checkout or the build lies. The link goes with the temporary
+// directory; dir itself is never removed.
+std::string short_path_to(const std::string& dir);
 
 // Helpers for a UCI session. Each returns false when the awaited line did
 // not come (output ended or the safety limit passed).
