@@ -296,8 +296,8 @@ TEST(XboardAnalysis, CommandsChangeThePositionTheAnalysisGoesOnWith) {
   }
   x.send("e2e4");
   x.send("exit");
-  seen.clear();
-  ASSERT_TRUE(x.read_until("# Opening book missing!", &seen));  // the book is opened again afterwards
+  // The book was off, so it stays closed after the analysis.
+  for (const auto& l : x.sync()) EXPECT_EQ(l.find("Opening book"), std::string::npos) << l;
   // No analysis runs any more: "." has the answer of an idle engine, and
   // the board holds the position after 1.e4.
   x.send(".");
