@@ -21,6 +21,13 @@ struct search_limits {
   int time_budget_ms;     // the move's budget in ms; no_time_limit for none
   int max_depth;          // the deepest iteration, at most max_depth
   uint32_t stop_time_ms;  // the clock value at which a timed search stops
+  // A normal search stops once it has searched about this many nodes (the
+  // poll's test, from iteration 2 on so that the answer is a searched move);
+  // 0 for none.
+  uint64_t node_limit;
+  // The single-line driver starts no new iteration once this many nodes are
+  // spent; 0 for none.
+  uint64_t soft_node_limit;
 };
 extern search_limits current_limits;
 // The limits of a UCI "go ponder", taken up on "ponderhit".

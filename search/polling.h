@@ -14,8 +14,12 @@ extern void (*dialect_input_poll[dialect_count])();
 
 // Called by the searches every node_check_mask + 1 nodes and by the driver
 // between iterations: nothing once the search is stopping or outside a
-// search, else the poll of the dialect in use.
+// search; a stop when the node limit is reached past the first
+// iteration; else the poll of the dialect in use.
 void poll_input_and_clock();
+// 1 when a normal search has searched the nodes of its node limit
+// (pondering and analysis have none).
+int node_limit_reached();
 // Stops a normal search whose stop time has come (from the first node on).
 void search_clock_test();
 // Turns a UCI ponder search into a normal one with the saved limits.
