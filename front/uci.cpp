@@ -218,6 +218,8 @@ void handle_go(char* rest) {
   drop_stale_requests();
 
   if (!go.infinite) set_go_limits(go, side_to_move);
+  // "nodes" holds beside the other limits; "infinite" searches until "stop".
+  current_limits.node_limit = !go.infinite && go.nodes > 0 ? (uint64_t)go.nodes : 0;
 
   if (uci_ponder && ponder_now) {
     ponder_limits = current_limits;
@@ -263,7 +265,7 @@ void handle_setoption(char* rest) {
 }  // namespace
 
 void parse_go_parameters(char* rest, go_parameters* out) {
-  *out = {0, 0, -1, -1, 0, 0, -1, -1, -1};
+  *out = {0, 0, -1, -1, 0, 0, -1, -1, -1, 0};
   char* save = nullptr;
   for (char* w = strtok_r(rest, " ", &save); w; w = strtok_r(nullptr, " ", &save)) {
     if (!std::strcmp(w, "infinite")) out->infinite = 1;
@@ -275,6 +277,7 @@ void parse_go_parameters(char* rest, go_parameters* out) {
     else if (!std::strcmp(w, "movestogo")) out->movestogo = value_or_zero(save);
     else if (!std::strcmp(w, "movetime")) out->movetime = value_or_zero(save);
     else if (!std::strcmp(w, "depth")) out->depth = value_or_zero(save);
+    else if (!std::strcmp(w, "nodes")) out->nodes = value_or_zero(save);
   }
 }
 

@@ -9,6 +9,7 @@ extern uint8_t position_set;
 struct go_parameters {
   int infinite, ponder;
   int wtime, btime, winc, binc, movestogo, movetime, depth;
+  int nodes;  // the node limit, 0 or less for none
 };
 
 // Reads the words after "go" (tokens of a line split at spaces).
