@@ -224,6 +224,8 @@ void handle_go(char* rest) {
   drop_stale_requests();
 
   if (!go.infinite) set_go_limits(go, side_to_move);
+  // "nodes" holds beside the other limits; "infinite" searches until "stop".
+  current_limits.node_limit = !go.infinite && go.nodes > 0 ? (uint64_t)go.nodes : 0;
 
   if (uci_ponder && ponder_now) {
     ponder_limits = current_limits;
@@ -284,6 +286,7 @@ void parse_go_parameters(char* rest, go_parameters* out) {
     else if (!std::strcmp(w, "movestogo")) out->movestogo = value_or_zero(save);
     else if (!std::strcmp(w, "movetime")) out->movetime = given_value(save, &out->movetime_given);
     else if (!std::strcmp(w, "depth")) out->depth = given_value(save, &out->depth_given);
+    else if (!std::strcmp(w, "nodes")) out->nodes = value_or_zero(save);
   }
 }
 

@@ -11,6 +11,7 @@ struct go_parameters {
   int wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = -1, movetime = -1, depth = -1;
   // Which of the words were given (their numbers may be 0 or below).
   bool wtime_given = false, btime_given = false, movetime_given = false, depth_given = false;
+  int nodes = 0;  // the node limit, 0 or less for none
 };
 
 // Reads the words after "go" (tokens of a line split at spaces).

@@ -2,8 +2,8 @@
 
 std::atomic<int> search_mode{search_idle};
 int ponder_now = 0;
-search_limits current_limits = {no_time_limit, max_depth, 0, 0};
-search_limits ponder_limits = {0, max_depth, 0, 0};
+search_limits current_limits = {no_time_limit, max_depth, 0, 0, 0, 0};
+search_limits ponder_limits = {0, max_depth, 0, 0, 0, 0};
 
 uint32_t search_start_ms;
 int node_check_mask = 0x3FF;

@@ -22,6 +22,13 @@ struct search_limits {
   int max_depth;          // the deepest iteration, at most max_depth
   uint32_t stop_time_ms;  // the clock value at which a timed search stops
   int fixed_time;         // 1: the budget is the move's whole time (UCI "movetime"), no soft stop
+  // A normal search stops once it has searched about this many nodes (the
+  // poll's test, from iteration 2 on so that the answer is a searched move);
+  // 0 for none.
+  uint64_t node_limit;
+  // The single-line driver starts no new iteration once this many nodes are
+  // spent; 0 for none.
+  uint64_t soft_node_limit;
 };
 extern search_limits current_limits;
 // The limits of a UCI "go ponder", taken up on "ponderhit".

@@ -168,7 +168,7 @@ void find_best_move() {
   uint32_t last_poll = search_start_ms;
   while (k <= max_search_depth) {
     const uint32_t now = (uint32_t)now_ms();
-    if (k >= 2 && clock_reached(now, stop_time_ms)) {
+    if (k >= 2 && (clock_reached(now, stop_time_ms) || node_limit_reached())) {
       stop_search = 1;
       break;
     }
@@ -223,6 +223,7 @@ void find_best_move() {
       if (root_move_count == 1) break;
       if (soft_stop_due(time_budget_ms, (uint32_t)now_ms() - search_start_ms)) break;
     }
+    if (current_limits.soft_node_limit != 0 && node_count >= current_limits.soft_node_limit) break;
     alpha = s - aspiration_window;
     beta = s + aspiration_window;
     fail_high_count = fail_low_count = 0;

@@ -106,7 +106,7 @@ void sort_multipv_results() {
 
 int multipv_root_search(int alpha, int beta, int depth) {
   if (ply > seldepth) seldepth = ply;
-  if (((uint32_t)node_count & multipv_node_check_mask) == 0) multipv_input_and_clock();
+  if (((uint32_t)node_count & (uint32_t)node_check_mask) == 0) multipv_input_and_clock();
   if (stop_search) return 0;
   pv_length[ply] = ply;
   int tt_bound, tt_depth;
@@ -195,6 +195,7 @@ void multipv_iterate() {
   iteration_depth = 1;
   // The quiescence search polls with the node search's rhythm.
   node_check_mask = multipv_node_check_mask;
+  fit_poll_rhythm_to_node_limit();
   std::memset(pv_table, 0, sizeof pv_table);
   age_ordering_state();
   lazy_error_sum = 0;
@@ -220,6 +221,10 @@ void multipv_iterate() {
   for (int d = 1;; ++d) {
     if (d > max_search_depth) {
       finished = true;
+      break;
+    }
+    if (d >= 2 && node_limit_reached()) {
+      stop_search = 1;
       break;
     }
     const uint32_t now = (uint32_t)now_ms();

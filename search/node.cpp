@@ -119,7 +119,7 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
   // Step 1. Input and clock, every node_check_mask + 1 nodes: a stopped
   // search unwinds at once.
   if constexpr (multi) {
-    if (((uint32_t)node_count & multipv_node_check_mask) == 0) multipv_input_and_clock();
+    if (((uint32_t)node_count & (uint32_t)node_check_mask) == 0) multipv_input_and_clock();
     if (stop_search) return 0;
   } else {
     if (((uint32_t)node_count & (uint32_t)node_check_mask) == 0) poll_input_and_clock();

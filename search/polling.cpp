@@ -33,9 +33,19 @@ void ponderhit_setup() {
   if (clock_reached((uint32_t)now_ms(), stop_time_ms)) stop_search = 1;
 }
 
+int node_limit_reached() {
+  const uint64_t limit = current_limits.node_limit;
+  return limit != 0 && search_mode == search_normal && node_count >= limit;
+}
+
 void poll_input_and_clock() {
   if (stop_search) return;
   if (search_mode < search_normal || search_mode > search_infinite) return;
+  // Not in the first iteration: the answer is then always a searched move.
+  if (iteration_depth >= 2 && node_limit_reached()) {
+    stop_search = 1;
+    return;
+  }
   if (protocol_mode < protocol_console || protocol_mode >= dialect_count) return;
   if (dialect_input_poll[protocol_mode]) dialect_input_poll[protocol_mode]();
 }

@@ -14,8 +14,12 @@ extern void (*dialect_input_poll[dialect_count])();
 
 // Called by the searches every node_check_mask + 1 nodes and by the driver
 // between iterations: nothing once the search is stopping or outside a
-// search, else the poll of the dialect in use.
+// search; a stop when the node limit is reached past the first
+// iteration; else the poll of the dialect in use.
 void poll_input_and_clock();
+// 1 when a normal search has searched the nodes of its node limit
+// (pondering and analysis have none).
+int node_limit_reached();
 // The clock test of a normal search's poll: stop_search once the stop time
 // has come, from the first node on (not at node 0, the root search's poll
 // before any move).

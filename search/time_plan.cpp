@@ -105,6 +105,18 @@ void choose_poll_rhythm(int mode, int budget) {
   } else {
     use_rhythm(normal_rhythms, budget);
   }
+  fit_poll_rhythm_to_node_limit();
 }
 
-void choose_ponderhit_rhythm(int budget) { use_rhythm(ponderhit_rhythms, budget); }
+void choose_ponderhit_rhythm(int budget) {
+  use_rhythm(ponderhit_rhythms, budget);
+  fit_poll_rhythm_to_node_limit();
+}
+
+void fit_poll_rhythm_to_node_limit() {
+  const uint64_t limit = current_limits.node_limit;
+  if (limit == 0) return;
+  uint64_t step = node_limit_least_poll_step;
+  while (step * 2 <= limit / node_limit_polls && step * 2 <= (uint64_t)node_check_mask + 1) step *= 2;
+  if (step - 1 < (uint64_t)node_check_mask) node_check_mask = (int)(step - 1);
+}

@@ -39,8 +39,16 @@ int soft_stop_due(int budget, uint32_t elapsed);
 void choose_poll_rhythm(int mode, int budget);
 // The same after a "ponderhit", by the ponder search's budget.
 void choose_ponderhit_rhythm(int budget);
+// Under a node limit the searches poll about node_limit_polls times within
+// the limit (every power of two of nodes, at least
+// node_limit_least_poll_step, up to the rhythm without a limit), so that
+// they stop within a few per cent of it; without one the rhythm stays.
+// Both choices above end with it.
+constexpr uint64_t node_limit_polls = 256;
+constexpr uint64_t node_limit_least_poll_step = 16;
+void fit_poll_rhythm_to_node_limit();
 // The MultiPV searches test input and clock every multipv_node_check_mask
-// + 1 nodes, and their driver between iterations every
-// multipv_poll_interval_ms.
+// + 1 nodes (more often under a node limit), and their driver between
+// iterations every multipv_poll_interval_ms.
 constexpr int multipv_node_check_mask = 0xFFF;
 constexpr int multipv_poll_interval_ms = 20;

@@ -11,6 +11,7 @@
 #include "search/multipv.h"
 #include "search/ordering.h"
 #include "search/search.h"
+#include "search/time_plan.h"
 #include "search/tt.h"
 #include "eval/evaluate.h"
 #include "tests/support/engine_setup.h"
@@ -107,6 +108,7 @@ TEST(MultiPvNode, StopRequestAtAPolledNodeReturnsZero) {
   setup_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
   prepare_node_search(1);
   protocol_mode = 2;
+  node_check_mask = multipv_node_check_mask;  // the MultiPV driver's rhythm
   node_count = 4096;
   stop_request = 1;
   EXPECT_EQ(multipv_search(-100, 100, 3, 1), 0);

@@ -12,6 +12,7 @@
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "search/control.h"
 #include "tests/tools/selfplay_engine.h"
 #include "tools/common/game_rules.h"
 
@@ -23,8 +24,9 @@ const std::vector<std::string> openings = {
     "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
 };
 
-selfplay_settings settings_for_tests(bool all_positions) {
-  selfplay_settings s{3, 2, 0.3, 120, all_positions, {1000, 6, 10, 10, 30}, &openings};
+// Depth 3, or a node limit with no depth limit.
+selfplay_settings settings_for_tests(bool all_positions, uint64_t nodes = 0) {
+  selfplay_settings s{nodes ? max_depth : 3, 2, 0.3, 120, all_positions, {1000, 6, 10, 10, 30}, &openings, nodes};
   return s;
 }
 
@@ -129,18 +131,30 @@ int check_game(const selfplay_game& game, const selfplay_settings& s, int game_i
   return left_out;
 }
 
-class SelfplayRecords : public ::testing::TestWithParam<bool> {};
+struct records_case {
+  const char* name;
+  bool all_positions;
+  uint64_t nodes;
+};
+
+class SelfplayRecords : public ::testing::TestWithParam<records_case> {};
 
 TEST_P(SelfplayRecords, MatchTheReplayedGame) {
   prepare_selfplay_engine();
-  const selfplay_settings s = settings_for_tests(GetParam());
+  const selfplay_settings s = settings_for_tests(GetParam().all_positions, GetParam().nodes);
   random_stream r;
   seed_random(&r, 11);
   static selfplay_game game;
-  int decided = 0, records = 0, left_out = 0, sides[2] = {0, 0};
+  int decided = 0, records = 0, left_out = 0, sides[2] = {0, 0}, searches = 0, depths = 0, hard_stops = 0;
+  uint64_t nodes = 0;
   for (int g = 0; g < 12; ++g) {
     ASSERT_EQ(play_selfplay_game(&s, &r, &game), 0);
     left_out += check_game(game, s, g);
+    EXPECT_EQ(game.searches, game.move_count - game.opening_moves) << "game " << g;
+    searches += game.searches;
+    nodes += game.nodes;
+    depths += game.depths;
+    hard_stops += game.hard_stops;
     decided += game.result_for_white != 1;
     records += game.record_count;
     for (int i = 0; i < game.record_count; ++i) ++sides[game.records[i].side];
@@ -156,11 +170,29 @@ TEST_P(SelfplayRecords, MatchTheReplayedGame) {
   } else {
     EXPECT_GT(left_out, 0);
   }
+  // The search figures: a fixed depth is always reached (a single legal
+  // move stops the search earlier) and never stopped; a node limit ends the
+  // searches deeper than a few plies, cuts few of them, and holds the mean
+  // between the soft and the hard limit.
+  ASSERT_GT(searches, 0);
+  if (!s.nodes) {
+    EXPECT_LE(depths, searches * s.depth);
+    EXPECT_GT(depths, searches * (s.depth - 1));
+    EXPECT_EQ(hard_stops, 0);
+  } else {
+    EXPECT_GT(depths, searches * 4);
+    EXPECT_LT(hard_stops, searches / 10);
+    EXPECT_GE(nodes, searches * s.nodes / 2);
+    EXPECT_LE(nodes, searches * s.nodes * selfplay_hard_node_factor);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(QuietAndAll, SelfplayRecords, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? std::string("AllPositions") : std::string("QuietOnly");
+INSTANTIATE_TEST_SUITE_P(Modes, SelfplayRecords,
+                         ::testing::Values(records_case{"QuietOnly", false, 0}, records_case{"AllPositions", true, 0},
+                                           records_case{"NodeLimitQuietOnly", false, 1500},
+                                           records_case{"NodeLimitAllPositions", true, 1500}),
+                         [](const ::testing::TestParamInfo<records_case>& info) {
+                           return std::string(info.param.name);
                          });
 
 // Each game starts from cleared tables and history, as after "ucinewgame":

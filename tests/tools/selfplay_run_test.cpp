@@ -56,6 +56,31 @@ TEST(SelfplayRun, SameSeedAndWorkersGiveTheSameBytes) {
   EXPECT_NE(access((dir.path + "/a.bin.shard-000").c_str(), F_OK), 0);
 }
 
+// A node limit per move, alone or with a depth: reproducible for a seed
+// and worker count; a limit that the depth's searches never reach leaves
+// the depth's output as it is, one they reach changes it.
+TEST(SelfplayRun, NodeLimitIsReproducibleAndLeavesDepthRunsAlone) {
+  temp_folder dir;
+  ASSERT_FALSE(dir.path.empty());
+  const std::string common = " --positions 300 --workers 2 --seed 6 --random-plies 3 ";
+  const std::string out = " --out " + dir.path;
+  ASSERT_EQ(run_selfplay(out + "/n1.bin --nodes 800" + common), 0);
+  ASSERT_EQ(run_selfplay(out + "/n2.bin --nodes 800" + common), 0);
+  ASSERT_EQ(run_selfplay(out + "/n3.bin --nodes 3000" + common), 0);
+  ASSERT_EQ(run_selfplay(out + "/d.bin --depth 3" + common), 0);
+  ASSERT_EQ(run_selfplay(out + "/dn.bin --depth 3 --nodes 1000000000" + common), 0);
+  ASSERT_EQ(run_selfplay(out + "/dtight.bin --depth 3 --nodes 50" + common), 0);
+  const std::string n1 = file_bytes(dir.path + "/n1.bin");
+  EXPECT_EQ(n1.size(), 300u * record_size);
+  EXPECT_EQ(n1, file_bytes(dir.path + "/n2.bin"));
+  EXPECT_NE(n1, file_bytes(dir.path + "/n3.bin"));
+  const std::string d = file_bytes(dir.path + "/d.bin");
+  EXPECT_EQ(d.size(), 300u * record_size);
+  EXPECT_EQ(d, file_bytes(dir.path + "/dn.bin"));
+  EXPECT_NE(d, file_bytes(dir.path + "/dtight.bin"));
+  EXPECT_NE(d, n1);
+}
+
 TEST(SelfplayRun, OpeningsFileAndNetworkFileAreChecked) {
   temp_folder dir;
   ASSERT_FALSE(dir.path.empty());
@@ -118,6 +143,10 @@ TEST(SelfplayRun, BadArgumentsAreRefused) {
       "--out x.bin --positions 10 --max-plies 901",
       "--out x.bin --positions 10 --network a.nn --hce",
       "--out x.bin --positions 10 --depth",
+      "--out x.bin --positions 10 --nodes 0",
+      "--out x.bin --positions 10 --nodes 1000000001",
+      "--out x.bin --positions 10 --nodes 5k",
+      "--out x.bin --positions 10 --nodes",
       "--out x.bin --positions 10 --frobnicate",
   };
   for (const std::string& c : cases) EXPECT_EQ(run_selfplay(c), 2) << c;

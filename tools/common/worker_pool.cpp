@@ -59,6 +59,24 @@ void format_duration(double seconds, char* out, size_t size) {
   std::snprintf(out, size, "%ld:%02ld:%02ld", s / 3600, (s / 60) % 60, s % 60);
 }
 
+// The search figures of the finished games, as "N nodes/move  depth D  hard
+// stops P %"; empty before the first game with searches.
+void format_search_figures(const worker_progress* progress, int workers, char* out, size_t size) {
+  int64_t searches = 0, nodes = 0, depths = 0, hard_stops = 0;
+  for (int i = 0; i < workers; ++i) {
+    searches += progress[i].searches.load(std::memory_order_relaxed);
+    nodes += progress[i].nodes.load(std::memory_order_relaxed);
+    depths += progress[i].depths.load(std::memory_order_relaxed);
+    hard_stops += progress[i].hard_stops.load(std::memory_order_relaxed);
+  }
+  if (searches == 0) {
+    out[0] = '\0';
+    return;
+  }
+  std::snprintf(out, size, "%.0f nodes/move  depth %.2f  hard stops %.2f %%", (double)nodes / searches,
+                (double)depths / searches, 100.0 * hard_stops / searches);
+}
+
 void show_progress(const worker_pool* pool, const worker_progress* progress, int workers, double elapsed) {
   int64_t written = 0, games = 0;
   for (int i = 0; i < workers; ++i) {
@@ -70,8 +88,12 @@ void show_progress(const worker_pool* pool, const worker_progress* progress, int
   format_duration(rate > 0 ? (pool->run->positions - written) / rate : 0, left, sizeof left);
   if (pool->show_games) std::fprintf(stderr, "\rgames %lld  ", (long long)games);
   else std::fprintf(stderr, "\r");
-  std::fprintf(stderr, "positions %lld / %lld  %.0f pos/s  left %s   ", (long long)written,
+  std::fprintf(stderr, "positions %lld / %lld  %.0f pos/s  left %s", (long long)written,
                (long long)pool->run->positions, rate, left);
+  char figures[128];
+  format_search_figures(progress, workers, figures, sizeof figures);
+  if (pool->show_games && figures[0]) std::fprintf(stderr, "  %s", figures);
+  std::fprintf(stderr, "   ");
   std::fflush(stderr);
 }
 
@@ -119,7 +141,7 @@ int run_worker_pool(const worker_pool* pool) {
     return 1;
   }
   worker_progress* progress = static_cast<worker_progress*>(shared);
-  for (int i = 0; i < workers; ++i) new (&progress[i]) worker_progress{{0}, {0}};
+  for (int i = 0; i < workers; ++i) new (&progress[i]) worker_progress{{0}, {0}, {0}, {0}, {0}, {0}};
 
   std::vector<pid_t> children;
   const pid_t parent = getpid();
@@ -165,6 +187,8 @@ int run_worker_pool(const worker_pool* pool) {
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   int64_t games = 0;
   for (int i = 0; i < workers; ++i) games += progress[i].games.load();
+  char figures[128];
+  format_search_figures(progress, workers, figures, sizeof figures);
   munmap(shared, sizeof(worker_progress) * workers);
   if (failed) {
     std::fprintf(stderr, "\n%s: %d worker(s) failed; shards kept\n", pool->program, failed);
@@ -178,5 +202,6 @@ int run_worker_pool(const worker_pool* pool) {
                (long long)pool->run->positions, pool->run->out, elapsed, pool->run->positions / elapsed, workers);
   if (pool->show_games) std::fprintf(stderr, ", %lld games", (long long)games);
   std::fprintf(stderr, ")\n");
+  if (pool->show_games && figures[0]) std::fprintf(stderr, "searches: %s\n", figures);
   return 0;
 }

@@ -13,6 +13,13 @@
 struct worker_progress {
   std::atomic<int64_t> positions;  // records written
   std::atomic<int64_t> games;      // games finished
+  // The searches of the finished games (a generator without a search
+  // leaves them 0): their number, nodes, depths of the last completed
+  // iterations added up, and how many a hard node limit stopped.
+  std::atomic<int64_t> searches;
+  std::atomic<int64_t> nodes;
+  std::atomic<int64_t> depths;
+  std::atomic<int64_t> hard_stops;
 };
 
 // The options every generator has: --out FILE, --positions N, --workers W
@@ -35,7 +42,7 @@ int parse_generator_options(int argc, char** argv, const char* program, pool_opt
 struct worker_pool {
   const char* program;  // name for messages
   const pool_options* run;
-  bool show_games;  // the progress line counts games too
+  bool show_games;  // the progress line counts games too, and shows the search figures
   // Runs in worker `index` (standard output goes to /dev/null): writes
   // `share` records to `shard`; returns 0 on success.
   int (*work)(void* context, int index, int64_t share, const char* shard, worker_progress* progress);

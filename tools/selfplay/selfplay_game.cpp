@@ -46,18 +46,26 @@ int root_score_of(packed_move m) {
   return 0;
 }
 
-// A fixed-depth search of the current position, limits set as the bench
-// sets them; the best move, or no_move.
-packed_move search_at_depth(int depth, int* score) {
+// The search of one move in the current position: to the settings' depth,
+// with their node limits when they have one, no clock; the best move, or
+// no_move. The game's search figures count it.
+packed_move search_move(const selfplay_settings* s, int* score, selfplay_game* game) {
   protocol_mode = protocol_console;
   post_thinking = 0;
   ponder_now = 0;
   time_budget_ms = no_time_limit;
-  max_search_depth = depth;
+  max_search_depth = s->depth;
+  current_limits.soft_node_limit = s->nodes;
+  current_limits.node_limit = s->nodes * selfplay_hard_node_factor;
   search_mode = search_normal;
   find_best_move();
   search_mode = search_idle;
   ply = 0;
+  // A stopped search had not completed the iteration it was in.
+  game->searches += 1;
+  game->nodes += node_count;
+  game->depths += stop_search ? iteration_depth - 1 : iteration_depth;
+  game->hard_stops += stop_search ? 1 : 0;
   *score = root_score_of(pv_table[0][0]);
   return pv_table[0][0];
 }
@@ -131,6 +139,10 @@ int selfplay_start_accepted(const char* fen) { return set_up_position(fen); }
 int play_selfplay_game(const selfplay_settings* s, random_stream* r, selfplay_game* game) {
   choose_start(s, r, game);
   game->record_count = 0;
+  game->searches = 0;
+  game->nodes = 0;
+  game->depths = 0;
+  game->hard_stops = 0;
   adjudication_state adjudication;
   reset_adjudication(&adjudication);
   packed_move moves[256];
@@ -149,7 +161,7 @@ int play_selfplay_game(const selfplay_settings* s, random_stream* r, selfplay_ga
       break;
     }
     int score = 0;
-    const packed_move best = search_at_depth(s->depth, &score);
+    const packed_move best = search_move(s, &score, game);
     bool legal = false;
     for (int i = 0; i < count && !legal; ++i) legal = moves[i] == best;
     if (!legal) return -1;

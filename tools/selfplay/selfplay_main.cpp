@@ -1,8 +1,8 @@
 // velmora_selfplay: training positions from games the engine plays against
-// itself with its own search at a fixed depth (see training_record.h for
-// the file format), one worker process per core.
+// itself with its own search at a fixed depth or with a node limit per move
+// (see training_record.h for the file format), one worker process per core.
 //
-//   velmora_selfplay --out FILE --positions N [--depth D] [--workers W] [--seed S]
+//   velmora_selfplay --out FILE --positions N [--depth D] [--nodes N] [--workers W] [--seed S]
 //                    [--openings FILE] [--random-plies N] [--handicap-fraction F]
 //                    [--network FILE | --hce] [--hash MB] [--all-positions]
 //                    [--max-plies N] [--win-score N] [--win-plies N]
@@ -14,7 +14,10 @@
 // plays both sides; every searched position that is quiet (side to move
 // not in check, best move neither a capture nor a promotion, no mate score)
 // is written with the search score and the game's result, both from the
-// side to move's view. --all-positions writes every searched position
+// side to move's view. A move's search runs to depth D (8 by default); with
+// --nodes N it starts no iteration once N nodes are spent and stops at
+// selfplay_hard_node_factor times N, to depth D when --depth is given too
+// (else without a depth limit). --all-positions writes every searched position
 // (mate scores as 0). A game ends by the rules (mate, stalemate, fifty
 // moves, threefold repetition, dead material), as a draw after --max-plies
 // searched plies, or by adjudication (see adjudication.h).
@@ -26,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "search/control.h"
 #include "tools/common/option_values.h"
 #include "tools/common/worker_pool.h"
 #include "tools/selfplay/openings.h"
@@ -40,12 +44,13 @@ struct options {
   int network_on = 1;
   int hash_mb = 16;
   std::vector<std::string> openings;
-  selfplay_settings game{8, 4, 0.0, 400, false, {1000, 8, 10, 12, 40}, nullptr};
+  selfplay_settings game{8, 4, 0.0, 400, false, {1000, 8, 10, 12, 40}, nullptr, 0};
+  bool depth_given = false;
 };
 
 void usage() {
   std::fprintf(stderr,
-               "usage: velmora_selfplay --out FILE --positions N [--depth D] [--workers W] [--seed S]\n"
+               "usage: velmora_selfplay --out FILE --positions N [--depth D] [--nodes N] [--workers W] [--seed S]\n"
                "       [--openings FILE] [--random-plies N] [--handicap-fraction F]\n"
                "       [--network FILE | --hce] [--hash MB] [--all-positions] [--max-plies N]\n"
                "       [--win-score N] [--win-plies N] [--draw-score N] [--draw-plies N]\n"
@@ -60,6 +65,9 @@ int take_selfplay_option(argument_cursor* c, void* context) {
   double f = 0;
   if (!std::strcmp(a, "--depth") && take_whole_number(c, 1, 64, &n)) {
     o->game.depth = (int)n;
+    o->depth_given = true;
+  } else if (!std::strcmp(a, "--nodes") && take_whole_number(c, 1, 1000000000, &n)) {
+    o->game.nodes = (uint64_t)n;
   } else if (!std::strcmp(a, "--openings") && take_text(c, &o->openings_path)) {
   } else if (!std::strcmp(a, "--random-plies") && take_whole_number(c, 0, selfplay_random_plies_limit, &n)) {
     o->game.random_plies = (int)n;
@@ -114,6 +122,10 @@ int selfplay_work(void* context, int index, int64_t share, const char* shard, wo
     written += n;
     progress->positions.store(written, std::memory_order_relaxed);
     progress->games.fetch_add(1, std::memory_order_relaxed);
+    progress->searches.fetch_add(game.searches, std::memory_order_relaxed);
+    progress->nodes.fetch_add((int64_t)game.nodes, std::memory_order_relaxed);
+    progress->depths.fetch_add(game.depths, std::memory_order_relaxed);
+    progress->hard_stops.fetch_add(game.hard_stops, std::memory_order_relaxed);
   }
   return std::fclose(out) == 0 ? 0 : -1;
 }
@@ -131,6 +143,8 @@ int main(int argc, char** argv) {
     usage();
     return 2;
   }
+  // A node limit alone leaves the depth open.
+  if (o.game.nodes && !o.depth_given) o.game.depth = max_depth;
   // The engine is prepared once here; the workers inherit it.
   if (init_selfplay_engine(o.network_path, o.network_on, o.hash_mb) != 0) {
     std::fprintf(stderr, "velmora_selfplay: cannot load the network %s\n",
