@@ -16,6 +16,7 @@
 #include "runtime/settings.h"
 #include "front/uci.h"
 #include "search/driver.h"
+#include "tests/e2e/uci_session_fixture.h"
 #include "tests/support/engine_process.h"
 #include "tests/support/engine_setup.h"
 
@@ -47,22 +48,7 @@ void expect_legal_answer(const std::string& line, const std::vector<std::string>
   }
 }
 
-class UciGo : public ::testing::Test {
- protected:
-  std::string dir = make_temp_dir();
-  std::unique_ptr<engine_process> engine;
-
-  engine_process& start() {
-    engine = std::make_unique<engine_process>(std::vector<std::string>{"hash", "8"}, dir);
-    EXPECT_TRUE(uci_start(*engine));
-    EXPECT_TRUE(uci_sync(*engine));
-    return *engine;
-  }
-  void TearDown() override {
-    engine.reset();
-    std::filesystem::remove_all(dir);
-  }
-};
+class UciGo : public uci_session_test {};
 
 struct go_case {
   const char* name;

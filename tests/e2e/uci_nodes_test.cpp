@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/uci_session_fixture.h"
 #include "tests/support/engine_process.h"
 
 namespace {
@@ -51,22 +52,8 @@ int deepest_finished(const std::vector<thinking_line>& lines) {
   return deepest;
 }
 
-class UciNodes : public ::testing::Test {
+class UciNodes : public uci_session_test {
  protected:
-  std::string dir = make_temp_dir();
-  std::unique_ptr<engine_process> engine;
-
-  engine_process& start() {
-    engine = std::make_unique<engine_process>(std::vector<std::string>{"hash", "8"}, dir);
-    EXPECT_TRUE(uci_start(*engine));
-    EXPECT_TRUE(uci_sync(*engine));
-    return *engine;
-  }
-  void TearDown() override {
-    engine.reset();
-    std::filesystem::remove_all(dir);
-  }
-
   // A search of a new game's position: the answer, its thinking lines in seen.
   std::string new_game_search(const std::string& position, const std::string& go, std::vector<std::string>* seen) {
     engine->send("ucinewgame");
