@@ -153,29 +153,26 @@ namespace {
 
 alignas(32) constexpr set_bit_positions<int32_t> compress_lanes = make_set_bit_positions<int32_t>();
 
-// Room for every group and the 8 that the last stores of nonzero_values_avx2
+// Room for every group and the 8 that the last stores of nonzero_groups_avx2
 // may write beyond them.
 constexpr int group_list_room = nn_input_groups + 8;
 
 // The inputs clipped to 0..127, both halves, the side to move first, in one
 // pass with the search for non-zero 4-byte groups: each 32 inputs are
 // clipped into one register, and its non-zero groups (a group is non-zero
-// exactly when its 32-bit lane is positive), values and group numbers, are
-// moved to the front by one permutation each and stored onto two lists;
-// returns their number. packs works within 128-bit lanes, so the groups come
-// out of input order; the group numbers follow them, and the sums do not
-// depend on the order.
+// exactly when its 32-bit lane is positive), values and byte offsets into
+// the by-group weights, are moved to the front by one permutation each and
+// stored onto two lists; returns their number. packs works within 128-bit
+// lanes, so the groups come out of input order; the offsets follow them,
+// and the sums do not depend on the order.
 //
 // The groups of the 32-bit lanes of packs(a, b), a and b the 16 inputs
 // from k and from k + 16 (per 128-bit lane two groups of a, then two of b),
-// are the next 8 codes of w1_group_codes, which keeps them in that order.
-// With marks, each group is given as its code; without, as its byte offset
-// into the by-group weights (the code with the mark cleared).
-template <bool marks>
-inline int nonzero_values_avx2(const nn_accumulator* acc, int side, int32_t* values, int32_t* groups) {
+// are the next 8 offsets of w1_group_offsets, which keeps them in that
+// order.
+inline int nonzero_groups_avx2(const nn_accumulator* acc, int side, int32_t* values, int32_t* groups) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i wide = _mm256_set1_epi32(group_code_wide);
-  const int32_t* codes = w1_group_codes;
+  const int32_t* offsets = w1_group_offsets;
   int n = 0;
   for (int half = 0; half < 2; ++half) {
     const unaligned_lane* in = half_of(acc, half == 0 ? side : 1 - side);
@@ -186,11 +183,10 @@ inline int nonzero_values_avx2(const nn_accumulator* acc, int side, int32_t* val
       const int mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(x, zero)));
       const __m256i order = _mm256_load_si256((const __m256i*)compress_lanes.at[mask]);
       _mm256_storeu_si256((__m256i*)(values + n), _mm256_permutevar8x32_epi32(x, order));
-      const __m256i code = _mm256_load_si256((const __m256i*)codes);
-      const __m256i group = marks ? code : _mm256_andnot_si256(wide, code);
-      _mm256_storeu_si256((__m256i*)(groups + n), _mm256_permutevar8x32_epi32(group, order));
+      const __m256i offset = _mm256_load_si256((const __m256i*)offsets);
+      _mm256_storeu_si256((__m256i*)(groups + n), _mm256_permutevar8x32_epi32(offset, order));
       n += __builtin_popcount(mask);
-      codes += 8;
+      offsets += 8;
     }
   }
   return n;
@@ -203,51 +199,152 @@ inline int* finish_sums_avx2(const __m256i* t, int* sums) {
   return sums;
 }
 
-// One group's products for all 32 rows added into t[0..3]: maddubs, then
-// madd with ones, then add (see nn_evaluate_sse41 for why nothing
-// saturates).
-inline void add_group_avx2(__m256i* t, __m256i xg, const int8_t* weights, __m256i ones) {
-  const __m256i* w = (const __m256i*)weights;
-  for (int q = 0; q < 4; ++q)
-    t[q] = _mm256_add_epi32(t[q], _mm256_madd_epi16(_mm256_maddubs_epi16(xg, _mm256_load_si256(w + q)), ones));
+}  // namespace
+
+// By pairs of inputs, as the AVX-512 form lists them, with the pair sums
+// kept in 16 bits over steps of eight pairs. A pair's two values repeated
+// in every 16-bit lane times its 64 bytes of weights (two per row) gives,
+// by maddubs, each of 32 rows' pair sum in its own 16-bit lane, without
+// saturating (see nn_evaluate_sse41): two multiplies per non-zero pair and
+// no widening multiply, where the groups of four take three per group and
+// most groups hold one non-zero input. The eight pairs' sums are added in
+// 16 bits, which is exact when their classes (w1_pair_codes) add up to at
+// most pair_class_limit (with the network trained here, 93 % of the steps
+// in the bench's positions); a step whose classes pass it goes by halves of
+// four pairs, or pair by pair where a half's pass it too. Each step's
+// 16-bit sums are then widened by shifts (even rows by a shift up
+// and back, odd rows by a shift back) into 32-bit sums of the even and of
+// the odd rows.
+namespace {
+
+constexpr int pairs_per_step = 8;
+
+// Room for every pair and the 8 that the last stores of the lister (and the
+// padding of the last step) may write beyond them.
+constexpr int pair_list_room = nn_hidden + 8;
+
+// The inputs clipped to 0..127 in one pass with the search for non-zero
+// pairs: each 32 inputs are clipped into one register; each pair becomes a
+// 32-bit entry, its code (w1_pair_codes) in the low 16 bits and its two
+// values in the high 16 (so the entry passes 65,535 exactly when a value is
+// non-zero), and the non-zero pairs' entries are moved to the front by one
+// permutation per 8 and stored onto the list; returns their number, the
+// list padded with entries of 0 (pair 0 at value 0) to a whole number of
+// steps. Within each 128-bit lane of packs(a, b), a and b the 16 inputs
+// from k and from k + 16, the low four 16-bit lanes hold pairs of a and the
+// high four pairs of b; the codes are kept in that order, so that
+// unpacking the low and the high four of each with those of the inputs
+// gives the entries of the pairs 0..7 and 8..15 of the 32 inputs in order.
+inline int nonzero_pairs_avx2(const nn_accumulator* acc, int side, uint32_t* entries) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i value_zero = _mm256_set1_epi32(65535);
+  int n = 0;
+  for (int half = 0; half < 2; ++half) {
+    const unaligned_lane* in = half_of(acc, half == 0 ? side : 1 - side);
+    const uint16_t* pair_codes = w1_pair_codes + half * nn_hidden / 2;
+    for (int k = 0; k < nn_hidden; k += 32) {
+      const __m256i a = _mm256_loadu_si256((const __m256i*)(in + k));
+      const __m256i b = _mm256_loadu_si256((const __m256i*)(in + k + 16));
+      const __m256i x = _mm256_max_epi8(_mm256_packs_epi16(a, b), zero);
+      const __m256i code = _mm256_load_si256((const __m256i*)(pair_codes + k / 2));
+      const __m256i low = _mm256_unpacklo_epi16(code, x), high = _mm256_unpackhi_epi16(code, x);
+      const int low_mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(low, value_zero)));
+      const int high_mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(high, value_zero)));
+      const __m256i low_order = _mm256_load_si256((const __m256i*)compress_lanes.at[low_mask]);
+      const __m256i high_order = _mm256_load_si256((const __m256i*)compress_lanes.at[high_mask]);
+      _mm256_storeu_si256((__m256i*)(entries + n), _mm256_permutevar8x32_epi32(low, low_order));
+      n += __builtin_popcount(low_mask);
+      _mm256_storeu_si256((__m256i*)(entries + n), _mm256_permutevar8x32_epi32(high, high_order));
+      n += __builtin_popcount(high_mask);
+    }
+  }
+  _mm256_storeu_si256((__m256i*)(entries + n), zero);
+  return (n + pairs_per_step - 1) / pairs_per_step * pairs_per_step;
+}
+
+// Adds the 16-bit row sums of rows 16h + 0..15 (in s) to the 32-bit sums
+// of the even rows (e) and of the odd rows (o).
+inline void widen_rows_avx2(__m256i s, __m256i& e, __m256i& o) {
+  e = _mm256_add_epi32(e, _mm256_srai_epi32(_mm256_slli_epi32(s, 16), 16));
+  o = _mm256_add_epi32(o, _mm256_srai_epi32(s, 16));
+}
+
+inline const __m256i* pair_weights(uint32_t entry) {
+  return (const __m256i*)(reinterpret_cast<const char*>(w1_by_pair) + (entry & pair_offset_bits));
+}
+
+// A step whose pair sums may not fit 16 bits together: by halves of four
+// pairs where a half's classes allow, else pair by pair (kept out of line,
+// so that the usual steps keep their sums in registers).
+__attribute__((noinline)) void add_step_by_parts(const uint32_t* step, __m256i* sums) {
+  for (int h = 0; h < pairs_per_step; h += 4) {
+    uint32_t classes = 0;
+    for (int j = h; j < h + 4; ++j) classes += step[j] & pair_class_bits;
+    const int part = classes <= (uint32_t)pair_class_limit ? 4 : 1;
+    for (int j = h; j < h + 4; j += part) {
+      __m256i s0 = _mm256_setzero_si256(), s1 = s0;
+      for (int k = j; k < j + part; ++k) {
+        const __m256i x = _mm256_set1_epi16((int16_t)(step[k] >> 16));
+        const __m256i* w = pair_weights(step[k]);
+        s0 = _mm256_add_epi16(s0, _mm256_maddubs_epi16(x, _mm256_load_si256(w)));
+        s1 = _mm256_add_epi16(s1, _mm256_maddubs_epi16(x, _mm256_load_si256(w + 1)));
+      }
+      widen_rows_avx2(s0, sums[0], sums[1]);
+      widen_rows_avx2(s1, sums[2], sums[3]);
+    }
+  }
 }
 
 }  // namespace
 
-// The sparse scheme of nn_evaluate_sse41 at 256 bits, two groups a step:
-// the multiplies bound this form, and where neither group is marked wide
-// (with the networks trained here, all but a few of the 512) the two
-// groups' maddubs pair sums are added in 16 bits and widened by one madd,
-// six multiplies for the two groups' 256 products instead of eight. The
-// sums wait only on one addition each per step, so four chains keep the
-// multiply units busy.
 int nn_evaluate_avx2(const nn_accumulator* acc, int side) {
-  alignas(32) int32_t values[group_list_room];
-  alignas(32) int32_t groups[group_list_room];
-  const int n = nonzero_values_avx2<true>(acc, side, values, groups);
-  const __m256i ones = _mm256_set1_epi16(1);
-  __m256i t[4];
-  for (int q = 0; q < 4; ++q) t[q] = _mm256_setzero_si256();
-  const int8_t* weights = &w1_by_group[0][0];
-  int i = 0;
-  for (; i + 1 < n; i += 2) {
-    const int c = groups[i], d = groups[i + 1];
-    const __m256i xc = _mm256_set1_epi32(values[i]), xd = _mm256_set1_epi32(values[i + 1]);
-    if ((c | d) & group_code_wide) {
-      add_group_avx2(t, xc, weights + (c & ~group_code_wide), ones);
-      add_group_avx2(t, xd, weights + (d & ~group_code_wide), ones);
+  alignas(32) uint32_t entries[pair_list_room];
+  const int n = nonzero_pairs_avx2(acc, side, entries);
+  // The values of entry j of four, repeated in every 16-bit lane, from the
+  // four entries in each 128-bit lane.
+  const __m256i pick[4] = {_mm256_set1_epi16(0x0302), _mm256_set1_epi16(0x0706), _mm256_set1_epi16(0x0B0A),
+                           _mm256_set1_epi16(0x0F0E)};
+  __m256i even0 = _mm256_setzero_si256(), odd0 = even0, even1 = even0, odd1 = even0;
+  const __m256i class_bits = _mm256_set1_epi32(pair_class_bits);
+  for (int i = 0; i < n; i += pairs_per_step) {
+    const uint32_t* step = entries + i;
+    const __m256i quads[2] = {_mm256_broadcastsi128_si256(_mm_load_si128((const __m128i*)step)),
+                              _mm256_broadcastsi128_si256(_mm_load_si128((const __m128i*)(step + 4)))};
+    // The step's classes added by one sum of absolute differences (each
+    // class is one byte of its entry): four sums of two, then one.
+    const __m256i two = _mm256_sad_epu8(_mm256_and_si256(_mm256_blend_epi32(quads[0], quads[1], 0xF0), class_bits),
+                                        _mm256_setzero_si256());
+    const __m128i four = _mm_add_epi64(_mm256_castsi256_si128(two), _mm256_extracti128_si256(two, 1));
+    const int classes = _mm_cvtsi128_si32(_mm_add_epi64(four, _mm_unpackhi_epi64(four, four)));
+    if (classes > pair_class_limit) {
+      alignas(32) __m256i sums[4] = {even0, odd0, even1, odd1};
+      add_step_by_parts(step, sums);
+      even0 = sums[0], odd0 = sums[1], even1 = sums[2], odd1 = sums[3];
       continue;
     }
-    // Both groups' pair sums fit 16 bits together: one madd for the two.
-    const __m256i* wc = (const __m256i*)(weights + c);
-    const __m256i* wd = (const __m256i*)(weights + d);
-    for (int q = 0; q < 4; ++q)
-      t[q] = _mm256_add_epi32(t[q],
-                              _mm256_madd_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(xc, _mm256_load_si256(wc + q)),
-                                                                 _mm256_maddubs_epi16(xd, _mm256_load_si256(wd + q))),
-                                                ones));
+    __m256i s0 = _mm256_setzero_si256(), s1 = s0;
+    for (int h = 0; h < 2; ++h) {
+      const __m256i quad = quads[h];
+#pragma GCC unroll 4
+      for (int j = 0; j < 4; ++j) {
+        const __m256i x = _mm256_shuffle_epi8(quad, pick[j]);
+        const __m256i* w = pair_weights(step[4 * h + j]);
+        s0 = _mm256_add_epi16(s0, _mm256_maddubs_epi16(x, _mm256_load_si256(w)));
+        s1 = _mm256_add_epi16(s1, _mm256_maddubs_epi16(x, _mm256_load_si256(w + 1)));
+        // Both sums here, pair by pair: left to itself, g++ 12 forms all
+        // 16 products first and keeps some of them on the stack.
+        __asm__("" : "+x"(s0), "+x"(s1));
+      }
+    }
+    widen_rows_avx2(s0, even0, odd0);
+    widen_rows_avx2(s1, even1, odd1);
   }
-  if (i < n) add_group_avx2(t, _mm256_set1_epi32(values[i]), weights + (groups[i] & ~group_code_wide), ones);
+  // Rows 0..15 from even0 (0, 2, .., 14) and odd0 (1, 3, .., 15) in order:
+  // the unpacks give rows 0..3 and 8..11, then 4..7 and 12..15.
+  const __m256i a0 = _mm256_unpacklo_epi32(even0, odd0), b0 = _mm256_unpackhi_epi32(even0, odd0);
+  const __m256i a1 = _mm256_unpacklo_epi32(even1, odd1), b1 = _mm256_unpackhi_epi32(even1, odd1);
+  const __m256i t[4] = {_mm256_permute2x128_si256(a0, b0, 0x20), _mm256_permute2x128_si256(a0, b0, 0x31),
+                        _mm256_permute2x128_si256(a1, b1, 0x20), _mm256_permute2x128_si256(a1, b1, 0x31)};
   int sums[nn_layer2];
   return output_layer(finish_sums_avx2(t, sums));
 }
@@ -261,14 +358,15 @@ __attribute__((target("avxvnni"))) inline void add_group_vnni(__m256i* t, __m256
 
 }  // namespace
 
-// The AVX2 form with the AVX-VNNI dot product: one vpdpbusd adds four
-// unsigned-by-signed byte products into each 32-bit lane without
-// saturating, which is what maddubs, madd and add give together here (they
-// never saturate either), in a third of the instructions.
+// The scheme of nn_evaluate_sse41 at 256 bits with the AVX-VNNI dot
+// product: one vpdpbusd adds four unsigned-by-signed byte products into
+// each 32-bit lane without saturating, which is what maddubs, madd and add
+// give together there (they never saturate either), in a third of the
+// instructions.
 __attribute__((target("avxvnni"))) int nn_evaluate_avx_vnni(const nn_accumulator* acc, int side) {
   alignas(32) int32_t values[group_list_room];
   alignas(32) int32_t groups[group_list_room];
-  const int n = nonzero_values_avx2<false>(acc, side, values, groups);
+  const int n = nonzero_groups_avx2(acc, side, values, groups);
   __m256i a[4], b[4];
   for (int q = 0; q < 4; ++q) a[q] = b[q] = _mm256_setzero_si256();
   int i = 0;

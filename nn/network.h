@@ -38,16 +38,25 @@ constexpr int nn_input_groups = 2 * nn_hidden / 4;
 extern int8_t w1_by_group[nn_input_groups][4 * nn_layer2];
 // The same weights by pairs of inputs: for each pair the two weights of
 // row 0, then of row 1, ... of row 31 (64 bytes), for the AVX-512 form,
-// which makes its groups of four from any two pairs.
+// which makes its groups of four from any two pairs, and the AVX2 form,
+// which multiplies pair by pair.
 extern int8_t w1_by_pair[nn_hidden][2 * nn_layer2];
-// Each group's byte offset into the by-group weights, plus group_code_wide
-// when one of its pair sums (two inputs of at most 127 times two weights,
-// as maddubs adds them) can exceed 16,383 in size: two groups without the
-// mark can have their pair sums added in 16 bits without overflow. Each 8
-// groups are kept in the order the AVX2 forms list them in (0, 1, 4, 5, 2,
-// 3, 6, 7).
-constexpr int32_t group_code_wide = 1;
-extern int32_t w1_group_codes[nn_input_groups];
+// Each group's byte offset into the by-group weights, each 8 groups in the
+// order the AVX2 group lister (of the AVX-VNNI form) meets them in (0, 1, 4,
+// 5, 2, 3, 6, 7).
+extern int32_t w1_group_offsets[nn_input_groups];
+// For each pair of inputs, its byte offset into the by-pair weights plus
+// its class: the largest of its 32 pair sums (two inputs of at most 127
+// times its two weights of one row, as maddubs adds them) in units of
+// pair_class_unit, rounded up, so 0..63. Pair sums whose classes add up to
+// at most pair_class_limit add up to at most 32,571 in size and can be
+// added in 16 bits without overflow. Each 16 pairs are kept in the order
+// the AVX2 pair lister meets them in (0..3, 8..11, 4..7, 12..15).
+constexpr int pair_class_unit = 517;
+constexpr int pair_class_limit = 63;
+constexpr uint32_t pair_class_bits = 63;
+constexpr uint32_t pair_offset_bits = 0xFFC0;
+extern uint16_t w1_pair_codes[nn_hidden];
 void prepare_forward_weights();
 
 extern "C" {
