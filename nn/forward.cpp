@@ -202,63 +202,79 @@ inline int* finish_sums_avx2(const __m256i* t, int* sums) {
 }  // namespace
 
 // By pairs of inputs, as the AVX-512 form lists them, with the pair sums
-// kept in 16 bits over steps of eight pairs. A pair's two values repeated
+// kept in 16 bits over steps of sixteen pairs. A pair's two values repeated
 // in every 16-bit lane times its 64 bytes of weights (two per row) gives,
 // by maddubs, each of 32 rows' pair sum in its own 16-bit lane, without
 // saturating (see nn_evaluate_sse41): two multiplies per non-zero pair and
 // no widening multiply, where the groups of four take three per group and
-// most groups hold one non-zero input. The eight pairs' sums are added in
-// 16 bits, which is exact when their classes (w1_pair_codes) add up to at
-// most pair_class_limit (with the network trained here, 93 % of the steps
-// in the bench's positions); a step whose classes pass it goes by halves of
-// four pairs, or pair by pair where a half's pass it too. Each step's
-// 16-bit sums are then widened by shifts (even rows by a shift up
-// and back, odd rows by a shift back) into 32-bit sums of the even and of
-// the odd rows.
+// most groups hold one non-zero input. The pair sums of a step are added in
+// 16 bits when the pairs' classes (below) add up to at most
+// pair_class_limit, which in the bench's positions every step does: the
+// inputs are small (about 23 on average where they are not 0); a step
+// whose classes pass it goes by fours, or pair by pair where a four's pass
+// it too. Each step's 16-bit sums are then widened by shifts (even rows by
+// a shift up and back, odd rows by a shift back) into 32-bit sums of the
+// even and of the odd rows.
+//
+// A pair's bound b = x0 m0 + x1 m1, its values times the largest weights of
+// its inputs in size (w1_input_bounds), is at least each of its pair sums
+// in size; its class is (126 b >> 16) + 1, 1..63, so b < 65,536 / 126 x
+// class, and the bounds of pairs whose classes add up to at most 62 add up
+// to less than 32,248.
 namespace {
 
-constexpr int pairs_per_step = 8;
+constexpr int pairs_per_step = 16;
+constexpr int pair_class_limit = 62;
+constexpr uint32_t pair_class_bits = 63;
+constexpr uint32_t pair_offset_bits = 0xFFC0;
 
-// Room for every pair and the 8 that the last stores of the lister (and the
+// Room for every pair and the 16 that the last stores of the lister (and the
 // padding of the last step) may write beyond them.
-constexpr int pair_list_room = nn_hidden + 8;
+constexpr int pair_list_room = nn_hidden + 16;
 
 // The inputs clipped to 0..127 in one pass with the search for non-zero
 // pairs: each 32 inputs are clipped into one register; each pair becomes a
-// 32-bit entry, its code (w1_pair_codes) in the low 16 bits and its two
-// values in the high 16 (so the entry passes 65,535 exactly when a value is
-// non-zero), and the non-zero pairs' entries are moved to the front by one
-// permutation per 8 and stored onto the list; returns their number, the
-// list padded with entries of 0 (pair 0 at value 0) to a whole number of
-// steps. Within each 128-bit lane of packs(a, b), a and b the 16 inputs
-// from k and from k + 16, the low four 16-bit lanes hold pairs of a and the
-// high four pairs of b; the codes are kept in that order, so that
-// unpacking the low and the high four of each with those of the inputs
-// gives the entries of the pairs 0..7 and 8..15 of the 32 inputs in order.
+// 32-bit entry, its byte offset into the by-pair weights plus its class in
+// the low 16 bits and its two values in the high 16 (so the entry passes
+// 65,535 exactly when a value is non-zero), and the non-zero pairs' entries
+// are moved to the front by one permutation per 8 and stored onto the list;
+// returns their number, the list padded with entries of 0 (pair 0 at value
+// 0, class 0) to a whole number of steps. Within each 128-bit lane of
+// packs(a, b), a and b the 16 inputs from k and from k + 16, the low four
+// 16-bit lanes hold pairs of a and the high four pairs of b; the offsets and
+// the inputs' bounds are kept in that order, so that unpacking the low and
+// the high four lanes of the codes with those of the inputs gives the
+// entries of the pairs 0..7 and 8..15 of the 32 inputs in order.
 inline int nonzero_pairs_avx2(const nn_accumulator* acc, int side, uint32_t* entries) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i value_zero = _mm256_set1_epi32(65535);
-  int n = 0;
+  const __m256i class_scale = _mm256_set1_epi16(126), one = _mm256_set1_epi16(1);
+  const __m256i* offsets = (const __m256i*)w1_pair_offsets;
+  const __m256i* bounds = (const __m256i*)w1_input_bounds;
+  uint32_t* end = entries;
   for (int half = 0; half < 2; ++half) {
     const unaligned_lane* in = half_of(acc, half == 0 ? side : 1 - side);
-    const uint16_t* pair_codes = w1_pair_codes + half * nn_hidden / 2;
-    for (int k = 0; k < nn_hidden; k += 32) {
-      const __m256i a = _mm256_loadu_si256((const __m256i*)(in + k));
-      const __m256i b = _mm256_loadu_si256((const __m256i*)(in + k + 16));
+    for (const unaligned_lane* last = in + nn_hidden; in < last; in += 32, ++offsets, ++bounds) {
+      const __m256i a = _mm256_loadu_si256((const __m256i*)in);
+      const __m256i b = _mm256_loadu_si256((const __m256i*)(in + 16));
       const __m256i x = _mm256_max_epi8(_mm256_packs_epi16(a, b), zero);
-      const __m256i code = _mm256_load_si256((const __m256i*)(pair_codes + k / 2));
+      const __m256i bound = _mm256_maddubs_epi16(_mm256_load_si256(bounds), x);
+      const __m256i code =
+          _mm256_or_si256(_mm256_load_si256(offsets), _mm256_add_epi16(_mm256_mulhi_epu16(bound, class_scale), one));
       const __m256i low = _mm256_unpacklo_epi16(code, x), high = _mm256_unpackhi_epi16(code, x);
-      const int low_mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(low, value_zero)));
-      const int high_mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(high, value_zero)));
+      const unsigned low_mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(low, value_zero)));
+      const unsigned high_mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(high, value_zero)));
       const __m256i low_order = _mm256_load_si256((const __m256i*)compress_lanes.at[low_mask]);
       const __m256i high_order = _mm256_load_si256((const __m256i*)compress_lanes.at[high_mask]);
-      _mm256_storeu_si256((__m256i*)(entries + n), _mm256_permutevar8x32_epi32(low, low_order));
-      n += __builtin_popcount(low_mask);
-      _mm256_storeu_si256((__m256i*)(entries + n), _mm256_permutevar8x32_epi32(high, high_order));
-      n += __builtin_popcount(high_mask);
+      _mm256_storeu_si256((__m256i*)end, _mm256_permutevar8x32_epi32(low, low_order));
+      end += __builtin_popcount(low_mask);
+      _mm256_storeu_si256((__m256i*)end, _mm256_permutevar8x32_epi32(high, high_order));
+      end += __builtin_popcount(high_mask);
     }
   }
-  _mm256_storeu_si256((__m256i*)(entries + n), zero);
+  _mm256_storeu_si256((__m256i*)end, zero);
+  _mm256_storeu_si256((__m256i*)(end + 8), zero);
+  const int n = (int)(end - entries);
   return (n + pairs_per_step - 1) / pairs_per_step * pairs_per_step;
 }
 
@@ -273,9 +289,9 @@ inline const __m256i* pair_weights(uint32_t entry) {
   return (const __m256i*)(reinterpret_cast<const char*>(w1_by_pair) + (entry & pair_offset_bits));
 }
 
-// A step whose pair sums may not fit 16 bits together: by halves of four
-// pairs where a half's classes allow, else pair by pair (kept out of line,
-// so that the usual steps keep their sums in registers).
+// A step whose pair sums may not fit 16 bits together: by fours where a
+// four's classes allow, else pair by pair (kept out of line, so that the
+// usual steps keep their sums in registers).
 __attribute__((noinline)) void add_step_by_parts(const uint32_t* step, __m256i* sums) {
   for (int h = 0; h < pairs_per_step; h += 4) {
     uint32_t classes = 0;
@@ -295,6 +311,18 @@ __attribute__((noinline)) void add_step_by_parts(const uint32_t* step, __m256i* 
   }
 }
 
+// The classes of the step's 16 entries added: each is the low byte of its
+// entry, so two entries' classes fit one byte, and one sum of absolute
+// differences adds the bytes of each 64-bit lane.
+inline int step_classes(const __m256i* quads) {
+  const __m256i class_bits = _mm256_set1_epi32(pair_class_bits);
+  const __m256i two = _mm256_add_epi8(_mm256_and_si256(_mm256_blend_epi32(quads[0], quads[1], 0xF0), class_bits),
+                                      _mm256_and_si256(_mm256_blend_epi32(quads[2], quads[3], 0xF0), class_bits));
+  const __m256i sum = _mm256_sad_epu8(two, _mm256_setzero_si256());
+  const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+  return _mm_cvtsi128_si32(_mm_add_epi64(half, _mm_unpackhi_epi64(half, half)));
+}
+
 }  // namespace
 
 int nn_evaluate_avx2(const nn_accumulator* acc, int side) {
@@ -305,34 +333,27 @@ int nn_evaluate_avx2(const nn_accumulator* acc, int side) {
   const __m256i pick[4] = {_mm256_set1_epi16(0x0302), _mm256_set1_epi16(0x0706), _mm256_set1_epi16(0x0B0A),
                            _mm256_set1_epi16(0x0F0E)};
   __m256i even0 = _mm256_setzero_si256(), odd0 = even0, even1 = even0, odd1 = even0;
-  const __m256i class_bits = _mm256_set1_epi32(pair_class_bits);
   for (int i = 0; i < n; i += pairs_per_step) {
     const uint32_t* step = entries + i;
-    const __m256i quads[2] = {_mm256_broadcastsi128_si256(_mm_load_si128((const __m128i*)step)),
-                              _mm256_broadcastsi128_si256(_mm_load_si128((const __m128i*)(step + 4)))};
-    // The step's classes added by one sum of absolute differences (each
-    // class is one byte of its entry): four sums of two, then one.
-    const __m256i two = _mm256_sad_epu8(_mm256_and_si256(_mm256_blend_epi32(quads[0], quads[1], 0xF0), class_bits),
-                                        _mm256_setzero_si256());
-    const __m128i four = _mm_add_epi64(_mm256_castsi256_si128(two), _mm256_extracti128_si256(two, 1));
-    const int classes = _mm_cvtsi128_si32(_mm_add_epi64(four, _mm_unpackhi_epi64(four, four)));
-    if (classes > pair_class_limit) {
+    __m256i quads[4];
+    for (int q = 0; q < 4; ++q) quads[q] = _mm256_broadcastsi128_si256(_mm_load_si128((const __m128i*)(step + 4 * q)));
+    if (step_classes(quads) > pair_class_limit) {
       alignas(32) __m256i sums[4] = {even0, odd0, even1, odd1};
       add_step_by_parts(step, sums);
       even0 = sums[0], odd0 = sums[1], even1 = sums[2], odd1 = sums[3];
       continue;
     }
     __m256i s0 = _mm256_setzero_si256(), s1 = s0;
-    for (int h = 0; h < 2; ++h) {
-      const __m256i quad = quads[h];
+#pragma GCC unroll 4
+    for (int q = 0; q < 4; ++q) {
 #pragma GCC unroll 4
       for (int j = 0; j < 4; ++j) {
-        const __m256i x = _mm256_shuffle_epi8(quad, pick[j]);
-        const __m256i* w = pair_weights(step[4 * h + j]);
+        const __m256i x = _mm256_shuffle_epi8(quads[q], pick[j]);
+        const __m256i* w = pair_weights(step[4 * q + j]);
         s0 = _mm256_add_epi16(s0, _mm256_maddubs_epi16(x, _mm256_load_si256(w)));
         s1 = _mm256_add_epi16(s1, _mm256_maddubs_epi16(x, _mm256_load_si256(w + 1)));
         // Both sums here, pair by pair: left to itself, g++ 12 forms all
-        // 16 products first and keeps some of them on the stack.
+        // the step's products first and keeps some of them on the stack.
         __asm__("" : "+x"(s0), "+x"(s1));
       }
     }

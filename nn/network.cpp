@@ -4,6 +4,7 @@
 // "network.txt" to the binary file "velmora.nn".
 #include "nn/network.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -26,7 +27,8 @@ int network_not_ready = 1;
 alignas(64) int8_t w1_by_group[nn_input_groups][4 * nn_layer2];
 alignas(64) int8_t w1_by_pair[nn_hidden][2 * nn_layer2];
 alignas(64) int32_t w1_group_offsets[nn_input_groups];
-alignas(64) uint16_t w1_pair_codes[nn_hidden];
+alignas(64) uint8_t w1_input_bounds[2 * nn_hidden];
+alignas(64) uint16_t w1_pair_offsets[nn_hidden];
 
 void prepare_forward_weights() {
   for (int g = 0; g < nn_input_groups; ++g)
@@ -39,17 +41,17 @@ void prepare_forward_weights() {
   // packs: groups 0, 1, 4, 5, 2, 3, 6, 7.
   static const int group_lane[8] = {0, 1, 4, 5, 2, 3, 6, 7};
   for (int g = 0; g < nn_input_groups; ++g) w1_group_offsets[g / 8 * 8 + group_lane[g % 8]] = g * 4 * nn_layer2;
+  // Each 16 pairs (32 inputs) in the order of the 16-bit lanes of the AVX2
+  // pair lister's packs: pairs 0..3, 8..11, 4..7, 12..15.
+  static const int pair_lane[16] = {0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15};
   for (int p = 0; p < nn_hidden; ++p) {
-    int widest = 0;
-    for (int r = 0; r < nn_layer2; ++r) {
-      const int w = 127 * (std::abs((int)network_image.W1[r][2 * p]) + std::abs((int)network_image.W1[r][2 * p + 1]));
-      if (w > widest) widest = w;
+    const int at = p / 16 * 16 + pair_lane[p % 16];
+    w1_pair_offsets[at] = (uint16_t)(p * 2 * nn_layer2);
+    for (int j = 0; j < 2; ++j) {
+      int largest = 0;
+      for (int r = 0; r < nn_layer2; ++r) largest = std::max(largest, std::abs((int)network_image.W1[r][2 * p + j]));
+      w1_input_bounds[2 * at + j] = (uint8_t)largest;
     }
-    // Each 16 pairs in the order of the 16-bit lanes of the AVX2 lister's
-    // packs: pairs 0..3, 8..11, 4..7, 12..15.
-    static const int pair_lane[16] = {0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15};
-    w1_pair_codes[p / 16 * 16 + pair_lane[p % 16]] =
-        (uint16_t)(p * 2 * nn_layer2 + (widest + pair_class_unit - 1) / pair_class_unit);
   }
 }
 

@@ -45,18 +45,14 @@ extern int8_t w1_by_pair[nn_hidden][2 * nn_layer2];
 // order the AVX2 group lister (of the AVX-VNNI form) meets them in (0, 1, 4,
 // 5, 2, 3, 6, 7).
 extern int32_t w1_group_offsets[nn_input_groups];
-// For each pair of inputs, its byte offset into the by-pair weights plus
-// its class: the largest of its 32 pair sums (two inputs of at most 127
-// times its two weights of one row, as maddubs adds them) in units of
-// pair_class_unit, rounded up, so 0..63. Pair sums whose classes add up to
-// at most pair_class_limit add up to at most 32,571 in size and can be
-// added in 16 bits without overflow. Each 16 pairs are kept in the order
-// the AVX2 pair lister meets them in (0..3, 8..11, 4..7, 12..15).
-constexpr int pair_class_unit = 517;
-constexpr int pair_class_limit = 63;
-constexpr uint32_t pair_class_bits = 63;
-constexpr uint32_t pair_offset_bits = 0xFFC0;
-extern uint16_t w1_pair_codes[nn_hidden];
+// For each input the largest of its 32 weights in size (0..128), each 32
+// inputs in the order of the bytes of the AVX2 lister's packs (0..7,
+// 16..23, 8..15, 24..31), and for each pair of inputs its byte offset into
+// the by-pair weights, each 16 pairs in the order of that lister's 16-bit
+// lanes (0..3, 8..11, 4..7, 12..15): the AVX2 form bounds its pair sums
+// with them.
+extern uint8_t w1_input_bounds[2 * nn_hidden];
+extern uint16_t w1_pair_offsets[nn_hidden];
 void prepare_forward_weights();
 
 extern "C" {

@@ -185,7 +185,7 @@ TEST_F(ForwardPassTest, ExtremeSumsReachTheScoreBounds) {
   }
 }
 
-// The pair sums of a step of the AVX2 form (eight pairs) are added in 16
+// The pair sums of a step of the AVX2 form (16 pairs) are added in 16
 // bits only while their bounds allow: inputs at 127 on the first n pairs
 // and the same two weights on each of them in row 0 (their negatives in
 // row 1), so that one step's row sums reach n x 127 x (w0 + w1), past 32,767 in some cases
@@ -201,7 +201,9 @@ TEST_F(ForwardPassTest, PairSumsNearTheSixteenBitLimit) {
       {64, 64, 4},    {64, 64, 8},   {127, 1, 8},   {127, 127, 3},   {127, 127, 9},     {-128, -128, 8},
       {-128, 127, 8}, {-40, -40, 8}, {-40, 40, 24}, {100, -100, 40}, {127, -128, 1024},
   };
-  network_image.W2[0] = 1;
+  // Unequal weights on the two rows, so that wrapped sums in both would
+  // not give the same score.
+  network_image.W2[0] = 3;
   network_image.W2[1] = 1;
   for (const limit_case& c : cases) {
     memset(network_image.W1, 0, sizeof network_image.W1);
