@@ -33,20 +33,36 @@ inline nn_accumulator* top_entry() { return accumulator_stack + accumulator_stac
 // the destination in a single pass. The sums are formed in int and cut back
 // to 16 bits, which wraps modulo 2^16 like the lane arithmetic of the vector
 // units; GCC turns each loop into plain 16-bit vector adds and subtracts.
+// The loops that bring an entry up to date from the one below do both halves
+// in one pass, two vector steps at a time: the loads bound them, and two
+// independent streams keep more of them in flight than one half after the
+// other.
+typedef int16_t entry_half[nn_hidden];
 
-// dst = src - from + to: a quiet move.
-void half_move(int16_t* __restrict dst, const int16_t* __restrict src, const int16_t* __restrict from,
-               const int16_t* __restrict to) {
-  for (int i = 0; i < nn_hidden; ++i) dst[i] = (int16_t)(src[i] - from[i] + to[i]);
+// dst = src - from + to for both halves: a quiet move.
+void entry_move(entry_half* __restrict dst, const entry_half* __restrict src, const int16_t* __restrict from0,
+                const int16_t* __restrict to0, const int16_t* __restrict from1, const int16_t* __restrict to1) {
+#pragma GCC unroll 2
+  for (int i = 0; i < nn_hidden; ++i) {
+    dst[0][i] = (int16_t)(src[0][i] - from0[i] + to0[i]);
+    dst[1][i] = (int16_t)(src[1][i] - from1[i] + to1[i]);
+  }
 }
 
-// dst = src - captured - from + to: a capture on the to-square.
-void half_capture(int16_t* __restrict dst, const int16_t* __restrict src, const int16_t* __restrict captured,
-                  const int16_t* __restrict from, const int16_t* __restrict to) {
-  for (int i = 0; i < nn_hidden; ++i) dst[i] = (int16_t)(src[i] - captured[i] - from[i] + to[i]);
+// dst = src - captured - from + to for both halves: a capture on the
+// to-square.
+void entry_capture(entry_half* __restrict dst, const entry_half* __restrict src, const int16_t* __restrict captured0,
+                   const int16_t* __restrict from0, const int16_t* __restrict to0, const int16_t* __restrict captured1,
+                   const int16_t* __restrict from1, const int16_t* __restrict to1) {
+#pragma GCC unroll 2
+  for (int i = 0; i < nn_hidden; ++i) {
+    dst[0][i] = (int16_t)(src[0][i] - captured0[i] - from0[i] + to0[i]);
+    dst[1][i] = (int16_t)(src[1][i] - captured1[i] - from1[i] + to1[i]);
+  }
 }
 
-// dst = src - s0 - s1 + a0 + a1.
+// dst = src - s0 - s1 + a0 + a1, one half at a time (castling, en passant,
+// promotions: rare).
 void half_change(int16_t* __restrict dst, const int16_t* __restrict src, const int16_t* __restrict s0,
                  const int16_t* __restrict s1, const int16_t* __restrict a0, const int16_t* __restrict a1) {
   for (int i = 0; i < nn_hidden; ++i) dst[i] = (int16_t)(src[i] - s0[i] - s1[i] + a0[i] + a1[i]);
@@ -95,9 +111,9 @@ void build_half(int16_t* dst, const int* rows, int count) {
 }
 
 #if defined(__AVX2__)
-// The three loops above with 512-bit lanes, for processors with AVX-512 BW
-// (twice the lanes per instruction of the loops above, which GCC makes 256
-// bits wide in the AVX2 build). The same 16-bit wrapping sums; the rows and
+// The quiet move, capture and change loops with 512-bit lanes, one half at
+// a time, for processors with AVX-512 BW (twice the lanes per instruction of
+// the loops above, which GCC makes 256 bits wide in the AVX2 build). The same 16-bit wrapping sums; the rows and
 // entries are 64-byte aligned.
 #define VELMORA_WIDE __attribute__((target("avx512f,avx512bw")))
 VELMORA_WIDE void half_move_512(int16_t* dst, const int16_t* src, const int16_t* from, const int16_t* to) {
@@ -125,32 +141,48 @@ VELMORA_WIDE void half_change_512(int16_t* dst, const int16_t* src, const int16_
     _mm512_store_si512(dst + i, _mm512_add_epi16(v, _mm512_load_si512(a1 + i)));
   }
 }
+
+// Both halves of an entry, one after the other.
+VELMORA_WIDE void entry_move_512(entry_half* dst, const entry_half* src, const int16_t* from0, const int16_t* to0,
+                                 const int16_t* from1, const int16_t* to1) {
+  half_move_512(dst[0], src[0], from0, to0);
+  half_move_512(dst[1], src[1], from1, to1);
+}
+
+VELMORA_WIDE void entry_capture_512(entry_half* dst, const entry_half* src, const int16_t* captured0,
+                                    const int16_t* from0, const int16_t* to0, const int16_t* captured1,
+                                    const int16_t* from1, const int16_t* to1) {
+  half_capture_512(dst[0], src[0], captured0, from0, to0);
+  half_capture_512(dst[1], src[1], captured1, from1, to1);
+}
 #undef VELMORA_WIDE
 #endif
 
-typedef void half_move_fn(int16_t*, const int16_t*, const int16_t*, const int16_t*);
-typedef void half_capture_fn(int16_t*, const int16_t*, const int16_t*, const int16_t*, const int16_t*);
+typedef void entry_move_fn(entry_half*, const entry_half*, const int16_t*, const int16_t*, const int16_t*,
+                           const int16_t*);
+typedef void entry_capture_fn(entry_half*, const entry_half*, const int16_t*, const int16_t*, const int16_t*,
+                              const int16_t*, const int16_t*, const int16_t*);
 typedef void half_change_fn(int16_t*, const int16_t*, const int16_t*, const int16_t*, const int16_t*, const int16_t*);
 
 // Computes entry `index` from the entry below it and the change it records,
 // with the given loops.
-template <half_move_fn move, half_capture_fn capture, half_change_fn change>
+template <entry_move_fn move, entry_capture_fn capture, half_change_fn change>
 void apply_recorded_change(int index) {
   accumulator_entry_state& st = accumulator_state[index];
   nn_accumulator* acc = accumulator_stack + index;
   const nn_accumulator* previous = acc - 1;
-  for (int view = 0; view < 2; ++view) {
-    const int* r = st.removed[view];
-    const int* a = st.added[view];
-    if (st.removed_count == 1 && st.added_count == 1) {
-      move(acc->v[view], previous->v[view], w0_row(r[0]), w0_row(a[0]));
-    } else if (st.removed_count == 2 && st.added_count == 1) {
-      capture(acc->v[view], previous->v[view], w0_row(r[1]), w0_row(r[0]), w0_row(a[0]));
-    } else {
-      change(acc->v[view], previous->v[view], st.removed_count > 0 ? w0_row(r[0]) : zero_row,
-             st.removed_count > 1 ? w0_row(r[1]) : zero_row, st.added_count > 0 ? w0_row(a[0]) : zero_row,
-             st.added_count > 1 ? w0_row(a[1]) : zero_row);
-    }
+  const int(*r)[2] = st.removed;
+  const int(*a)[2] = st.added;
+  if (st.removed_count == 1 && st.added_count == 1) {
+    move(acc->v, previous->v, w0_row(r[0][0]), w0_row(a[0][0]), w0_row(r[1][0]), w0_row(a[1][0]));
+  } else if (st.removed_count == 2 && st.added_count == 1) {
+    capture(acc->v, previous->v, w0_row(r[0][1]), w0_row(r[0][0]), w0_row(a[0][0]), w0_row(r[1][1]), w0_row(r[1][0]),
+            w0_row(a[1][0]));
+  } else {
+    for (int view = 0; view < 2; ++view)
+      change(acc->v[view], previous->v[view], st.removed_count > 0 ? w0_row(r[view][0]) : zero_row,
+             st.removed_count > 1 ? w0_row(r[view][1]) : zero_row, st.added_count > 0 ? w0_row(a[view][0]) : zero_row,
+             st.added_count > 1 ? w0_row(a[view][1]) : zero_row);
   }
   st.computed = 1;
 }
@@ -195,11 +227,12 @@ void compute_accumulator_entry(nn_accumulator* entry) {
 #if defined(__AVX2__)
   if (accumulator_wide_lanes < 0) accumulator_wide_lanes = cpu_has_avx512_vnni();
   if (accumulator_wide_lanes) {
-    for (int i = first + 1; i <= index; ++i) apply_recorded_change<half_move_512, half_capture_512, half_change_512>(i);
+    for (int i = first + 1; i <= index; ++i)
+      apply_recorded_change<entry_move_512, entry_capture_512, half_change_512>(i);
     return;
   }
 #endif
-  for (int i = first + 1; i <= index; ++i) apply_recorded_change<half_move, half_capture, half_change>(i);
+  for (int i = first + 1; i <= index; ++i) apply_recorded_change<entry_move, entry_capture, half_change>(i);
 }
 
 int note_accumulator_move(const piece_on_square* moved, const piece_on_square* target) {
