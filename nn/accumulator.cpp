@@ -15,17 +15,12 @@
 
 nn_accumulator* accumulator_stack = nullptr;
 nn_accumulator* current_accumulator = nullptr;
+int accumulator_pushes_past_top = 0;
 accumulator_entry_state accumulator_state[accumulator_stack_size];
 
 namespace {
 
 constexpr size_t accumulator_stack_bytes = sizeof(nn_accumulator) * accumulator_stack_size;
-
-// Pushes made while current_accumulator already stood on the last entry.
-// The stack never moves past that entry; the count keeps pushes and pops
-// paired so that the stack comes down in step once the line returns below
-// the top. The board code re-bases long games so that this stays 0 in play.
-int pushes_past_top = 0;
 
 inline nn_accumulator* top_entry() { return accumulator_stack + accumulator_stack_size - 1; }
 
@@ -204,17 +199,6 @@ void record_change(const piece_on_square* removed, int removed_count, const piec
   st.computed = 0;
 }
 
-// A quiet move or capture as removed and added pieces: the capture's victim
-// is the second piece removed.
-int move_as_pieces(const piece_on_square* moved, const piece_on_square* target, piece_on_square removed[2],
-                   piece_on_square added[1]) {
-  removed[0] = *moved;
-  added[0] = {moved->type, moved->colour, target->square};
-  if (target->type == accumulator_no_piece) return 1;
-  removed[1] = *target;
-  return 2;
-}
-
 }  // namespace
 
 int accumulator_wide_lanes = -1;
@@ -238,9 +222,24 @@ void compute_accumulator_entry(nn_accumulator* entry) {
 int note_accumulator_move(const piece_on_square* moved, const piece_on_square* target) {
   if (current_accumulator == nullptr) return 1;
   if (current_accumulator == accumulator_stack || current_accumulator == top_entry()) return 0;
-  piece_on_square removed[2], added[1];
-  const int removed_count = move_as_pieces(moved, target, removed, added);
-  record_change(removed, removed_count, added, 1);
+  // record_change for the moved piece from and to its squares, and the
+  // captured piece as the second piece removed, written out: every make
+  // records one.
+  accumulator_entry_state& st = accumulator_state[accumulator_entry_index(current_accumulator)];
+  const int type = moved->type, colour = moved->colour;
+  st.removed[0][0] = feature_row_white_view(type, colour, moved->square);
+  st.removed[1][0] = feature_row_black_view(type, colour, moved->square);
+  st.added[0][0] = feature_row_white_view(type, colour, target->square);
+  st.added[1][0] = feature_row_black_view(type, colour, target->square);
+  st.added_count = 1;
+  st.computed = 0;
+  if (target->type == accumulator_no_piece) {
+    st.removed_count = 1;
+    return 1;
+  }
+  st.removed[0][1] = feature_row_white_view(target->type, target->colour, target->square);
+  st.removed[1][1] = feature_row_black_view(target->type, target->colour, target->square);
+  st.removed_count = 2;
   return 1;
 }
 
@@ -277,47 +276,20 @@ void allocate_accumulator_stack() {
   memset(static_cast<void*>(accumulator_stack), 0, accumulator_stack_bytes);
   for (accumulator_entry_state& st : accumulator_state) st = {1, 0, 0, {}, {}};
   current_accumulator = accumulator_stack;
-  pushes_past_top = 0;
+  accumulator_pushes_past_top = 0;
 }
 
 void free_accumulator_stack() {
   free_aligned(accumulator_stack);
   accumulator_stack = nullptr;
   current_accumulator = nullptr;
-  pushes_past_top = 0;
+  accumulator_pushes_past_top = 0;
 }
 
 void reset_accumulator_stack() {
   current_accumulator = accumulator_stack;
   accumulator_state[0].computed = 1;
-  pushes_past_top = 0;
-}
-
-// Stops at the last of the 1,024 entries: a push there leaves
-// current_accumulator on it and only counts the push, so no write ever
-// leaves the block. Below the top, current_accumulator - accumulator_stack
-// is the number of moves made since the last set-up.
-void push_accumulator() {
-  if (current_accumulator == nullptr) return;
-  if (current_accumulator < top_entry()) {
-    ++current_accumulator;
-  } else {
-    ++pushes_past_top;
-  }
-}
-
-// Pairs with push_accumulator. A pop that undoes a push past the top finds
-// the top entry holding the later position: it returns 0, and the caller
-// rebuilds the entry from the board, which the take-back has already
-// restored. Never moves below the base.
-int pop_accumulator_entry() {
-  if (current_accumulator == nullptr) return 1;
-  if (pushes_past_top > 0) {
-    --pushes_past_top;
-    return 0;
-  }
-  if (current_accumulator > accumulator_stack) --current_accumulator;
-  return 1;
+  accumulator_pushes_past_top = 0;
 }
 
 void build_accumulator(const piece_on_square* pieces, int count) {
