@@ -248,7 +248,7 @@ constexpr int pair_list_room = nn_hidden + 16;
 inline int nonzero_pairs_avx2(const nn_accumulator* acc, int side, uint32_t* entries) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i value_zero = _mm256_set1_epi32(65535);
-  const __m256i class_scale = _mm256_set1_epi16(126), one = _mm256_set1_epi16(1);
+  const __m256i class_scale = _mm256_set1_epi16(126);
   const __m256i* offsets = (const __m256i*)w1_pair_offsets;
   const __m256i* bounds = (const __m256i*)w1_input_bounds;
   uint32_t* end = entries;
@@ -259,8 +259,8 @@ inline int nonzero_pairs_avx2(const nn_accumulator* acc, int side, uint32_t* ent
       const __m256i b = _mm256_loadu_si256((const __m256i*)(in + 16));
       const __m256i x = _mm256_max_epi8(_mm256_packs_epi16(a, b), zero);
       const __m256i bound = _mm256_maddubs_epi16(_mm256_load_si256(bounds), x);
-      const __m256i code =
-          _mm256_or_si256(_mm256_load_si256(offsets), _mm256_add_epi16(_mm256_mulhi_epu16(bound, class_scale), one));
+      // The offsets come with 1 added: the class's 1.
+      const __m256i code = _mm256_add_epi16(_mm256_load_si256(offsets), _mm256_mulhi_epu16(bound, class_scale));
       const __m256i low = _mm256_unpacklo_epi16(code, x), high = _mm256_unpackhi_epi16(code, x);
       const unsigned low_mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(low, value_zero)));
       const unsigned high_mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(high, value_zero)));

@@ -46,7 +46,7 @@ void prepare_forward_weights() {
   static const int pair_lane[16] = {0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15};
   for (int p = 0; p < nn_hidden; ++p) {
     const int at = p / 16 * 16 + pair_lane[p % 16];
-    w1_pair_offsets[at] = (uint16_t)(p * 2 * nn_layer2);
+    w1_pair_offsets[at] = (uint16_t)(p * 2 * nn_layer2 + 1);
     for (int j = 0; j < 2; ++j) {
       int largest = 0;
       for (int r = 0; r < nn_layer2; ++r) largest = std::max(largest, std::abs((int)network_image.W1[r][2 * p + j]));

@@ -48,9 +48,9 @@ extern int32_t w1_group_offsets[nn_input_groups];
 // For each input the largest of its 32 weights in size (0..128), each 32
 // inputs in the order of the bytes of the AVX2 lister's packs (0..7,
 // 16..23, 8..15, 24..31), and for each pair of inputs its byte offset into
-// the by-pair weights, each 16 pairs in the order of that lister's 16-bit
-// lanes (0..3, 8..11, 4..7, 12..15): the AVX2 form bounds its pair sums
-// with them.
+// the by-pair weights plus 1 (the low 6 bits are free), each 16 pairs in
+// the order of that lister's 16-bit lanes (0..3, 8..11, 4..7, 12..15): the
+// AVX2 form bounds its pair sums with them.
 extern uint8_t w1_input_bounds[2 * nn_hidden];
 extern uint16_t w1_pair_offsets[nn_hidden];
 void prepare_forward_weights();
