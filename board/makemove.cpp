@@ -336,8 +336,9 @@ uint64_t key_after_move(packed_move move) {
     key ^= pk[s][piece_rook][rook_from] ^ pk[s][piece_rook][rook_to];
   }
   if (flags & move_en_passant) key ^= pk[x][piece_pawn][s == colour_white ? to + 8 : to - 8];
-  key ^= zobrist_keys.castle_keys[castle_rights] ^
-         zobrist_keys.castle_keys[castle_rights & castle_mask[to] & castle_mask[from]];
+  const int new_rights = castle_rights & castle_mask[to] & castle_mask[from];
+  if (new_rights != castle_rights)
+    key ^= zobrist_keys.castle_keys[castle_rights] ^ zobrist_keys.castle_keys[new_rights];
   if (ep_square >= 0 && ep_capture_possible(ep_square, s)) key ^= zobrist_keys.ep_keys[ep_square];
   if (flags & move_double_push) {
     const int file = to & 7;

@@ -219,30 +219,6 @@ void compute_accumulator_entry(nn_accumulator* entry) {
   for (int i = first + 1; i <= index; ++i) apply_recorded_change<entry_move, entry_capture, half_change>(i);
 }
 
-int note_accumulator_move(const piece_on_square* moved, const piece_on_square* target) {
-  if (current_accumulator == nullptr) return 1;
-  if (current_accumulator == accumulator_stack || current_accumulator == top_entry()) return 0;
-  // record_change for the moved piece from and to its squares, and the
-  // captured piece as the second piece removed, written out: every make
-  // records one.
-  accumulator_entry_state& st = accumulator_state[accumulator_entry_index(current_accumulator)];
-  const int type = moved->type, colour = moved->colour;
-  st.removed[0][0] = feature_row_white_view(type, colour, moved->square);
-  st.removed[1][0] = feature_row_black_view(type, colour, moved->square);
-  st.added[0][0] = feature_row_white_view(type, colour, target->square);
-  st.added[1][0] = feature_row_black_view(type, colour, target->square);
-  st.added_count = 1;
-  st.computed = 0;
-  if (target->type == accumulator_no_piece) {
-    st.removed_count = 1;
-    return 1;
-  }
-  st.removed[0][1] = feature_row_white_view(target->type, target->colour, target->square);
-  st.removed[1][1] = feature_row_black_view(target->type, target->colour, target->square);
-  st.removed_count = 2;
-  return 1;
-}
-
 int note_accumulator_pieces(const piece_on_square* removed, int removed_count, const piece_on_square* added,
                             int added_count) {
   if (current_accumulator == nullptr) return 1;

@@ -104,9 +104,32 @@ int derive_accumulator_pieces(const piece_on_square* removed, int removed_count,
                               int added_count);
 // The lazy forms of the two above for the current entry: they record the
 // change and mark the entry not computed. Same return values.
-int note_accumulator_move(const piece_on_square* moved, const piece_on_square* target);
 int note_accumulator_pieces(const piece_on_square* removed, int removed_count, const piece_on_square* added,
                             int added_count);
+inline int note_accumulator_move(const piece_on_square* moved, const piece_on_square* target) {
+  if (current_accumulator == nullptr) return 1;
+  if (current_accumulator == accumulator_stack || current_accumulator == accumulator_stack + accumulator_stack_size - 1)
+    return 0;
+  // The moved piece's rows on its two squares, and the captured piece as
+  // the second piece removed (inline: every make records one).
+  accumulator_entry_state& st = accumulator_state[accumulator_entry_index(current_accumulator)];
+  const int type = moved->type, colour = moved->colour;
+  st.removed[0][0] = feature_row_white_view(type, colour, moved->square);
+  st.removed[1][0] = feature_row_black_view(type, colour, moved->square);
+  st.added[0][0] = feature_row_white_view(type, colour, target->square);
+  st.added[1][0] = feature_row_black_view(type, colour, target->square);
+  st.added_count = 1;
+  st.computed = 0;
+  if (target->type == accumulator_no_piece) {
+    st.removed_count = 1;
+    return 1;
+  }
+  st.removed[0][1] = feature_row_white_view(target->type, target->colour, target->square);
+  st.removed[1][1] = feature_row_black_view(target->type, target->colour, target->square);
+  st.removed_count = 2;
+  return 1;
+}
+
 // Brings an entry up to date from the nearest computed entry below it,
 // computing every entry on the way.
 void compute_accumulator_entry(nn_accumulator* entry);
