@@ -159,12 +159,6 @@ void undo_move() {
   else undo_move_hce();
 }
 
-// 1 when `from` lies on a rank, file or diagonal of `king`.
-static inline int may_uncover_king(int king, int from) {
-  const int df = (from & 7) - (king & 7), dr = (from >> 3) - (king >> 3);
-  return df == 0 || dr == 0 || df == dr || df == -dr;
-}
-
 // `key` is key_after_move(move), taken before the board changes: the key
 // rule lives in that one function. `in_check_before` is 0 when the caller
 // knows the side to move is not in check, which spares the attack test
@@ -289,7 +283,7 @@ static int apply_move_impl(packed_move move, uint64_t key, int in_check_before) 
   const int king = king_square[s];
   const bool own_king_attacked = (in_check_before != 0 || mover == piece_king || (flags & move_en_passant))
                                      ? is_square_attacked(king, x)
-                                     : may_uncover_king(king, from) && slider_attacks_through(king, x, from);
+                                     : slider_attacks_through(king, x, from);
   if (own_king_attacked) {
     push_accumulator();
     undo_move_impl<hce>();
