@@ -65,8 +65,6 @@ static inline void push_piece_capture(int& n, int from, int to, int risky_score_
   ++n;
 }
 
-static inline bool same_squares(packed_move a, packed_move b) { return ((a ^ b) & 0xffff) == 0; }
-
 namespace {
 
 // What a quiet move's ordering score depends on besides the move itself:
@@ -113,6 +111,10 @@ inline quiet_context read_quiet_context() {
 #endif
   return c;
 }
+
+#if !defined(__SSE2__)
+inline bool same_squares(packed_move a, packed_move b) { return ((a ^ b) & 0xffff) == 0; }
+#endif
 
 // A quiet move never has the squares 0xFFFF (nor a8 to a8, those of an
 // empty killer slot).
