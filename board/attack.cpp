@@ -29,14 +29,4 @@ int is_square_attacked(int square, int by_colour) {
   return 0;
 }
 
-int slider_attacks_through(int square, int by_colour, int through) {
-  const int df = (through & 7) - (square & 7), dr = (through >> 3) - (square >> 3);
-  const int d = (dr > 0) - (dr < 0), f = (df > 0) - (df < 0);
-  const int r = ray_of_step(10 * d + f);
-  const int t = first_occupied(square, r);
-  if (t < 0) return 0;
-  const int line_piece = (d != 0 && f != 0) ? piece_bishop : piece_rook;
-  return square_colour[t] == by_colour && (square_piece[t] == line_piece || square_piece[t] == piece_queen);
-}
-
 int in_check(int side) { return is_square_attacked(king_square[side], side ^ 1); }

@@ -25,6 +25,7 @@ const int piece_directions[6][8] = {
 const int direction_count[6] = {0, 8, 4, 4, 8, 8};
 
 int piece_list[2][6][list_slots];
+int piece_list_slot[64];
 int piece_count[2][5];
 int king_square[2];
 
@@ -44,26 +45,40 @@ int history_ply_offset;
 int computer_side = 6;
 int game_move_counter = 0;
 
-void piece_list_remove(int colour, int type, int square) {
-  int* list = piece_list[colour][type];
+namespace {
+
+// The slot of list that holds square: the cached one when it does, else
+// the first at or before the list's end that does (list_slots if none).
+inline int find_in_list(const int* list, int square) {
+  const int cached = piece_list_slot[square];
+  if (cached >= 0 && cached < list_slots && list[cached] == square) return cached;
   int i = 0;
   while (i < list_slots && list[i] != square) {
-    if (list[i] == free_slot) return;
+    if (list[i] == free_slot) return list_slots;
     ++i;
   }
+  return i;
+}
+
+}  // namespace
+
+void piece_list_remove(int colour, int type, int square) {
+  int* list = piece_list[colour][type];
+  int i = find_in_list(list, square);
   if (i == list_slots) return;
-  for (; i + 1 < list_slots && list[i + 1] != free_slot; ++i) list[i] = list[i + 1];
+  for (; i + 1 < list_slots && list[i + 1] != free_slot; ++i) {
+    list[i] = list[i + 1];
+    piece_list_slot[list[i]] = i;
+  }
   list[i] = free_slot;
 }
 
-void piece_list_move(int colour, int type, int from, int to) {
+void piece_list_move_searched(int colour, int type, int from, int to) {
   int* list = piece_list[colour][type];
-  for (int i = 0; i < list_slots && list[i] != free_slot; ++i) {
-    if (list[i] == from) {
-      list[i] = to;
-      return;
-    }
-  }
+  const int i = find_in_list(list, from);
+  if (i == list_slots) return;
+  list[i] = to;
+  piece_list_slot[to] = i;
 }
 
 void piece_list_add(int colour, int type, int square) {
@@ -71,6 +86,7 @@ void piece_list_add(int colour, int type, int square) {
   for (int i = 0; i < list_slots; ++i) {
     if (list[i] == free_slot) {
       list[i] = square;
+      piece_list_slot[square] = i;
       return;
     }
   }

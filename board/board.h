@@ -52,6 +52,11 @@ extern const int direction_count[6];
 // for pawn..queen; kings are not counted.
 extern int piece_list[2][6][list_slots];
 extern int piece_count[2][5];
+// For each square with a listed piece, the slot of its list that holds it,
+// kept by the three list functions below and the set-up: they look there
+// first and search the list when it does not hold the square (after lists
+// were written directly).
+extern int piece_list_slot[64];
 extern int king_square[2];
 
 // Game fields
@@ -80,5 +85,16 @@ extern int computer_side;
 extern int game_move_counter;
 
 void piece_list_remove(int colour, int type, int square);
-void piece_list_move(int colour, int type, int from, int to);
 void piece_list_add(int colour, int type, int square);
+// piece_list_move where the cached slot does not hold the square.
+void piece_list_move_searched(int colour, int type, int from, int to);
+inline void piece_list_move(int colour, int type, int from, int to) {
+  int* list = piece_list[colour][type];
+  const int i = piece_list_slot[from];
+  if (i >= 0 && i < list_slots && list[i] == from) {
+    list[i] = to;
+    piece_list_slot[to] = i;
+    return;
+  }
+  piece_list_move_searched(colour, type, from, to);
+}

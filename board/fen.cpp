@@ -269,6 +269,7 @@ void refresh_position_state() {
       king_square[c] = s;
       piece_list[c][piece_king][0] = s;
     } else if (piece_count[c][t] < list_slots) {
+      piece_list_slot[s] = piece_count[c][t];
       piece_list[c][t][piece_count[c][t]++] = s;
     }
   }

@@ -30,23 +30,6 @@ void init_pawn_hash_keys() {
     for (int s = 0; s < 64; ++s) pawn_zobrist_keys[c][s] = next_random_key();
 }
 
-static bool pawn_of(int square, int colour) {
-  return square_piece[square] == piece_pawn && square_colour[square] == colour;
-}
-
-int ep_capture_possible(int ep, int side) {
-  if (ep < 0) return 0;
-  int file = ep & 7;
-  if (side == colour_white) {
-    if (file != 0 && ep + 7 < 64 && pawn_of(ep + 7, colour_white)) return 1;
-    if (file != 7 && ep + 9 < 64 && pawn_of(ep + 9, colour_white)) return 1;
-  } else {
-    if (file != 0 && ep - 9 >= 0 && pawn_of(ep - 9, colour_black)) return 1;
-    if (file != 7 && ep - 7 >= 0 && pawn_of(ep - 7, colour_black)) return 1;
-  }
-  return 0;
-}
-
 uint64_t compute_position_key() {
   uint64_t key = 0;
   for (int s = 0; s < 64; ++s)

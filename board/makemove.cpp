@@ -48,6 +48,46 @@ static inline void castle_rook_squares(int king_to, int& rook_from, int& rook_to
   }
 }
 
+// The rare parts of a take-back, out of line so that the usual one stays
+// lean: the pawn back in place of a promoted piece, a castling rook back on
+// its square, a pawn captured en passant back on the board.
+template <bool hce>
+__attribute__((noinline)) static void take_back_promotion(int m, int from, int to, int promoted) {
+  square_piece[from] = piece_pawn;
+  piece_list_remove(m, promoted, to);
+  piece_list_add(m, piece_pawn, from);
+  ++piece_count[m][piece_pawn];
+  --piece_count[m][promoted];
+  if constexpr (hce) phase_counter -= phase_weight[promoted];
+}
+
+template <bool hce>
+__attribute__((noinline)) static void take_back_castle_rook(int m, int to) {
+  int rook_from, rook_to;
+  castle_rook_squares(to, rook_from, rook_to);
+  square_piece[rook_from] = piece_rook;
+  square_colour[rook_from] = m;
+  square_piece[rook_to] = piece_empty;
+  square_colour[rook_to] = colour_empty;
+  occupied_squares ^= square_bit(rook_from) | square_bit(rook_to);
+  piece_list_move(m, piece_rook, rook_to, rook_from);
+  if constexpr (hce) {
+    sums_remove(m, piece_rook, rook_to);
+    sums_add(m, piece_rook, rook_from);
+  }
+}
+
+template <bool hce>
+__attribute__((noinline)) static void put_back_en_passant_victim(int m, int o, int to) {
+  const int victim = m == colour_white ? to + 8 : to - 8;
+  square_piece[victim] = piece_pawn;
+  square_colour[victim] = o;
+  occupied_squares |= square_bit(victim);
+  piece_list_add(o, piece_pawn, victim);
+  ++piece_count[o][piece_pawn];
+  if constexpr (hce) sums_add(o, piece_pawn, victim);
+}
+
 template <bool hce>
 static void undo_move_impl() {
   if (game_ply <= history_start_ply) return;  // nothing of this game to take back
@@ -68,13 +108,8 @@ static void undo_move_impl() {
 
   square_colour[from] = m;
   occupied_squares |= square_bit(from);
-  if (flags & move_promotion) {
-    square_piece[from] = piece_pawn;
-    piece_list_remove(m, on_to, to);
-    piece_list_add(m, piece_pawn, from);
-    ++piece_count[m][piece_pawn];
-    --piece_count[m][on_to];
-    if constexpr (hce) phase_counter -= phase_weight[on_to];
+  if (flags & move_promotion) [[unlikely]] {
+    take_back_promotion<hce>(m, from, to, on_to);
   } else {
     square_piece[from] = on_to;
     piece_list_move(m, on_to, to, from);
@@ -110,30 +145,11 @@ static void undo_move_impl() {
     piece_list[m][piece_king][0] = from;
   }
 
-  if (flags & move_castle) {
-    int rook_from, rook_to;
-    castle_rook_squares(to, rook_from, rook_to);
-    square_piece[rook_from] = piece_rook;
-    square_colour[rook_from] = m;
-    square_piece[rook_to] = piece_empty;
-    square_colour[rook_to] = colour_empty;
-    occupied_squares ^= square_bit(rook_from) | square_bit(rook_to);
-    piece_list_move(m, piece_rook, rook_to, rook_from);
-    if constexpr (hce) {
-      sums_remove(m, piece_rook, rook_to);
-      sums_add(m, piece_rook, rook_from);
-    }
-  }
+  if (flags & move_castle) [[unlikely]]
+    take_back_castle_rook<hce>(m, to);
 
-  if (flags & move_en_passant) {
-    const int victim = m == colour_white ? to + 8 : to - 8;
-    square_piece[victim] = piece_pawn;
-    square_colour[victim] = o;
-    occupied_squares |= square_bit(victim);
-    piece_list_add(o, piece_pawn, victim);
-    ++piece_count[o][piece_pawn];
-    if constexpr (hce) sums_add(o, piece_pawn, victim);
-  }
+  if (flags & move_en_passant) [[unlikely]]
+    put_back_en_passant_victim<hce>(m, o, to);
 
   pop_accumulator();
 }
@@ -159,10 +175,88 @@ void undo_move() {
   else undo_move_hce();
 }
 
-// 1 when `from` lies on a rank, file or diagonal of `king`.
-static inline int may_uncover_king(int king, int from) {
-  const int df = (from & 7) - (king & 7), dr = (from >> 3) - (king >> 3);
-  return df == 0 || dr == 0 || df == dr || df == -dr;
+// The legality test of a castling move and its rook's move, before the
+// king's (out of line: rare, and it keeps the usual make lean). 0 when the
+// move is refused.
+template <bool hce>
+__attribute__((noinline)) static int castle_rook_move(int s, int x, int to) {
+  if (in_check(s)) return 0;
+  int rook_from, rook_to;
+  switch (to) {
+    case 62:
+      if (square_piece[61] != piece_empty || square_piece[62] != piece_empty) return 0;
+      if (is_square_attacked(61, x) || is_square_attacked(62, x)) return 0;
+      break;
+    case 58:
+      if (square_piece[57] != piece_empty || square_piece[58] != piece_empty || square_piece[59] != piece_empty)
+        return 0;
+      if (is_square_attacked(58, x) || is_square_attacked(59, x)) return 0;
+      break;
+    case 6:
+      if (square_piece[5] != piece_empty || square_piece[6] != piece_empty) return 0;
+      if (is_square_attacked(5, x) || is_square_attacked(6, x)) return 0;
+      break;
+    case 2:
+      if (square_piece[1] != piece_empty || square_piece[2] != piece_empty || square_piece[3] != piece_empty) return 0;
+      if (is_square_attacked(2, x) || is_square_attacked(3, x)) return 0;
+      break;
+    default: return 0;
+  }
+  castle_rook_squares(to, rook_from, rook_to);
+  square_piece[rook_to] = piece_rook;
+  square_colour[rook_to] = square_colour[rook_from];
+  square_piece[rook_from] = piece_empty;
+  square_colour[rook_from] = colour_empty;
+  occupied_squares ^= square_bit(rook_from) | square_bit(rook_to);
+  piece_list_move(s, piece_rook, rook_from, rook_to);
+  if constexpr (hce) {
+    sums_remove(s, piece_rook, rook_from);
+    sums_add(s, piece_rook, rook_to);
+  }
+  return 1;
+}
+
+// Takes the pawn captured en passant off the board (out of line: rare).
+template <bool hce>
+__attribute__((noinline)) static void remove_en_passant_victim(int s, int x, int to) {
+  const int victim = s == colour_white ? to + 8 : to - 8;
+  piece_list_remove(x, piece_pawn, victim);
+  square_piece[victim] = piece_empty;
+  square_colour[victim] = colour_empty;
+  occupied_squares &= ~square_bit(victim);
+  --piece_count[x][piece_pawn];
+  if constexpr (hce) sums_remove(x, piece_pawn, victim);
+}
+
+// Puts the promoted piece on `to` in place of the pawn (out of line: rare).
+template <bool hce>
+__attribute__((noinline)) static void place_promotion(int s, int to, int promotion) {
+  square_piece[to] = promotion;
+  --piece_count[s][piece_pawn];
+  ++piece_count[s][promotion];
+  if constexpr (hce) phase_counter += phase_weight[promotion];
+  piece_list_add(s, promotion, to);
+}
+
+// The accumulator record of a castling move, an e.p. capture or a
+// promotion (out of line: rare).
+__attribute__((noinline)) static void note_special_move(int s, int x, int from, int to, int flags, int captured,
+                                                        int promotion) {
+  if (flags & move_castle) {
+    int rook_from, rook_to;
+    castle_rook_squares(to, rook_from, rook_to);
+    const piece_on_square removed[2] = {{piece_king, s, from}, {piece_rook, s, rook_from}};
+    const piece_on_square added[2] = {{piece_king, s, to}, {piece_rook, s, rook_to}};
+    note_accumulator_change_pieces(removed, 2, added, 2);
+  } else if (flags & move_en_passant) {
+    const piece_on_square removed[2] = {{piece_pawn, s, from}, {piece_pawn, x, s == colour_white ? to + 8 : to - 8}};
+    const piece_on_square added[1] = {{piece_pawn, s, to}};
+    note_accumulator_change_pieces(removed, 2, added, 1);
+  } else {
+    const piece_on_square removed[2] = {{piece_pawn, s, from}, {captured, x, to}};
+    const piece_on_square added[1] = {{promotion, s, to}};
+    note_accumulator_change_pieces(removed, captured == piece_empty ? 1 : 2, added, 1);
+  }
 }
 
 // `key` is key_after_move(move), taken before the board changes: the key
@@ -179,41 +273,8 @@ static int apply_move_impl(packed_move move, uint64_t key, int in_check_before) 
   // games away from this bound, and this refusal keeps every table intact.
   if (game_ply >= undo_stack_size || game_ply - history_start_ply >= accumulator_stack_size - 1) return 0;
 
-  if (flags & move_castle) {
-    if (in_check(s)) return 0;
-    int rook_from, rook_to;
-    switch (to) {
-      case 62:
-        if (square_piece[61] != piece_empty || square_piece[62] != piece_empty) return 0;
-        if (is_square_attacked(61, x) || is_square_attacked(62, x)) return 0;
-        break;
-      case 58:
-        if (square_piece[57] != piece_empty || square_piece[58] != piece_empty || square_piece[59] != piece_empty)
-          return 0;
-        if (is_square_attacked(58, x) || is_square_attacked(59, x)) return 0;
-        break;
-      case 6:
-        if (square_piece[5] != piece_empty || square_piece[6] != piece_empty) return 0;
-        if (is_square_attacked(5, x) || is_square_attacked(6, x)) return 0;
-        break;
-      case 2:
-        if (square_piece[1] != piece_empty || square_piece[2] != piece_empty || square_piece[3] != piece_empty)
-          return 0;
-        if (is_square_attacked(2, x) || is_square_attacked(3, x)) return 0;
-        break;
-      default: return 0;
-    }
-    castle_rook_squares(to, rook_from, rook_to);
-    square_piece[rook_to] = piece_rook;
-    square_colour[rook_to] = square_colour[rook_from];
-    square_piece[rook_from] = piece_empty;
-    square_colour[rook_from] = colour_empty;
-    occupied_squares ^= square_bit(rook_from) | square_bit(rook_to);
-    piece_list_move(s, piece_rook, rook_from, rook_to);
-    if constexpr (hce) {
-      sums_remove(s, piece_rook, rook_from);
-      sums_add(s, piece_rook, rook_to);
-    }
+  if (flags & move_castle) [[unlikely]] {
+    if (!castle_rook_move<hce>(s, x, to)) return 0;
   }
 
   undo_record& r = undo_stack[game_ply];
@@ -255,24 +316,13 @@ static int apply_move_impl(packed_move move, uint64_t key, int in_check_before) 
     }
   }
 
-  if (flags & move_en_passant) {
-    const int victim = s == colour_white ? to + 8 : to - 8;
-    piece_list_remove(x, piece_pawn, victim);
-    square_piece[victim] = piece_empty;
-    square_colour[victim] = colour_empty;
-    occupied_squares &= ~square_bit(victim);
-    --piece_count[x][piece_pawn];
-    if constexpr (hce) sums_remove(x, piece_pawn, victim);
-  }
+  if (flags & move_en_passant) [[unlikely]]
+    remove_en_passant_victim<hce>(s, x, to);
 
   int arrived = mover;
-  if (flags & move_promotion) {
+  if (flags & move_promotion) [[unlikely]] {
     arrived = promotion;
-    square_piece[to] = promotion;
-    --piece_count[s][piece_pawn];
-    ++piece_count[s][promotion];
-    if constexpr (hce) phase_counter += phase_weight[promotion];
-    piece_list_add(s, promotion, to);
+    place_promotion<hce>(s, to, promotion);
   } else if (mover != piece_king) {
     piece_list_move(s, mover, from, to);
   }
@@ -289,7 +339,7 @@ static int apply_move_impl(packed_move move, uint64_t key, int in_check_before) 
   const int king = king_square[s];
   const bool own_king_attacked = (in_check_before != 0 || mover == piece_king || (flags & move_en_passant))
                                      ? is_square_attacked(king, x)
-                                     : may_uncover_king(king, from) && slider_attacks_through(king, x, from);
+                                     : slider_attacks_through(king, x, from);
   if (own_king_attacked) {
     push_accumulator();
     undo_move_impl<hce>();
@@ -298,20 +348,8 @@ static int apply_move_impl(packed_move move, uint64_t key, int in_check_before) 
 
   hash_key = key;
   push_accumulator();
-  if (flags & move_castle) {
-    int rook_from, rook_to;
-    castle_rook_squares(to, rook_from, rook_to);
-    const piece_on_square removed[2] = {{piece_king, s, from}, {piece_rook, s, rook_from}};
-    const piece_on_square added[2] = {{piece_king, s, to}, {piece_rook, s, rook_to}};
-    note_accumulator_change_pieces(removed, 2, added, 2);
-  } else if (flags & move_en_passant) {
-    const piece_on_square removed[2] = {{piece_pawn, s, from}, {piece_pawn, x, s == colour_white ? to + 8 : to - 8}};
-    const piece_on_square added[1] = {{piece_pawn, s, to}};
-    note_accumulator_change_pieces(removed, 2, added, 1);
-  } else if (flags & move_promotion) {
-    const piece_on_square removed[2] = {{piece_pawn, s, from}, {captured, x, to}};
-    const piece_on_square added[1] = {{promotion, s, to}};
-    note_accumulator_change_pieces(removed, captured == piece_empty ? 1 : 2, added, 1);
+  if (flags & (move_castle | move_en_passant | move_promotion)) [[unlikely]] {
+    note_special_move(s, x, from, to, flags, captured, promotion);
   } else {
     const piece_on_square moved = {mover, s, from};
     const piece_on_square target = {captured, captured == piece_empty ? colour_empty : x, to};
@@ -336,8 +374,9 @@ uint64_t key_after_move(packed_move move) {
     key ^= pk[s][piece_rook][rook_from] ^ pk[s][piece_rook][rook_to];
   }
   if (flags & move_en_passant) key ^= pk[x][piece_pawn][s == colour_white ? to + 8 : to - 8];
-  key ^= zobrist_keys.castle_keys[castle_rights] ^
-         zobrist_keys.castle_keys[castle_rights & castle_mask[to] & castle_mask[from]];
+  const int new_rights = castle_rights & castle_mask[to] & castle_mask[from];
+  if (new_rights != castle_rights)
+    key ^= zobrist_keys.castle_keys[castle_rights] ^ zobrist_keys.castle_keys[new_rights];
   if (ep_square >= 0 && ep_capture_possible(ep_square, s)) key ^= zobrist_keys.ep_keys[ep_square];
   if (flags & move_double_push) {
     const int file = to & 7;

@@ -1,5 +1,11 @@
 #include "board/movegen.h"
 
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "board/rays.h"
 #include "board/see.h"
 #include "board/move_order.h"
@@ -59,8 +65,6 @@ static inline void push_piece_capture(int& n, int from, int to, int risky_score_
   ++n;
 }
 
-static inline bool same_squares(packed_move a, packed_move b) { return ((a ^ b) & 0xffff) == 0; }
-
 namespace {
 
 // What a quiet move's ordering score depends on besides the move itself:
@@ -69,7 +73,17 @@ namespace {
 struct quiet_context {
   packed_move mate, killer0, killer0_up, killer1, killer1_up, counter;
   bool two_up;
+#if defined(__SSE2__)
+  // The squares (low 16 bits) of the mate killer, killer 0, killer 0 of two
+  // plies up, killer 1 and killer 1 of two plies up in 16-bit lanes 0..4, in
+  // the order they rank; the lanes of two plies up (when there are none)
+  // and lanes 5..7 hold 0xFFFF, the squares of no move.
+  __m128i killer_squares;
+#endif
 };
+
+// The scores of the killers in the order they rank.
+constexpr int killer_scores[5] = {5000000, 2900000, 2600000, 2500000, 2400000};
 
 inline quiet_context read_quiet_context() {
   quiet_context c{};
@@ -88,15 +102,34 @@ inline quiet_context read_quiet_context() {
       if (type < 6) c.counter = countermove_table[type][t];
     }
   }
+#if defined(__SSE2__)
+  const int none = 0xFFFF;
+  c.killer_squares =
+      _mm_setr_epi16((int16_t)(c.mate & 0xffff), (int16_t)(c.killer0 & 0xffff),
+                     (int16_t)(c.two_up ? c.killer0_up & 0xffff : none), (int16_t)(c.killer1 & 0xffff),
+                     (int16_t)(c.two_up ? c.killer1_up & 0xffff : none), (int16_t)none, (int16_t)none, (int16_t)none);
+#endif
   return c;
 }
 
+#if !defined(__SSE2__)
+inline bool same_squares(packed_move a, packed_move b) { return ((a ^ b) & 0xffff) == 0; }
+#endif
+
+// A quiet move never has the squares 0xFFFF (nor a8 to a8, those of an
+// empty killer slot).
 inline int quiet_score(packed_move move, int from, int to, const quiet_context& c) {
-  if (same_squares(move, c.mate)) return 5000000;
-  if (same_squares(move, c.killer0)) return 2900000;
-  if (c.two_up && same_squares(move, c.killer0_up)) return 2600000;
-  if (same_squares(move, c.killer1)) return 2500000;
-  if (c.two_up && same_squares(move, c.killer1_up)) return 2400000;
+#if defined(__SSE2__)
+  // The five comparisons at once; the first killer that matches ranks.
+  const int hit = _mm_movemask_epi8(_mm_cmpeq_epi16(c.killer_squares, _mm_set1_epi16((int16_t)(move & 0xffff))));
+  if (hit) return killer_scores[std::countr_zero((unsigned)hit) / 2];
+#else
+  if (same_squares(move, c.mate)) return killer_scores[0];
+  if (same_squares(move, c.killer0)) return killer_scores[1];
+  if (c.two_up && same_squares(move, c.killer0_up)) return killer_scores[2];
+  if (same_squares(move, c.killer1)) return killer_scores[3];
+  if (c.two_up && same_squares(move, c.killer1_up)) return killer_scores[4];
+#endif
   int score = history_scores[from][to];
   if (c.counter != 0 && c.counter == move) score += 100000;
   return score;

@@ -24,6 +24,8 @@ constexpr int ray_step[ray_count] = {-11, -10, -9, -1, 1, 9, 10, 11};
 constexpr int ray_square_step[ray_count] = {-9, -8, -7, -1, 1, 7, 8, 9};
 // The diagonals (steps -11, -9, 9, 11) and the ranks and files.
 constexpr int diagonal_rays[4] = {0, 2, 5, 7};
+constexpr unsigned diagonal_ray_bits =
+    1u << diagonal_rays[0] | 1u << diagonal_rays[1] | 1u << diagonal_rays[2] | 1u << diagonal_rays[3];
 constexpr int straight_rays[4] = {1, 3, 4, 6};
 
 struct ray_table {
@@ -31,6 +33,7 @@ struct ray_table {
   uint64_t knight[64];              // the squares a knight on s attacks
   uint64_t king[64];                // the squares a king on s attacks
   int8_t of_step[23];               // ray number of mailbox step + 11, -1 for none
+  int8_t line[64][64];              // the ray of s that holds t, -1 for none
 };
 
 constexpr ray_table make_ray_table() {
@@ -48,6 +51,12 @@ constexpr ray_table make_ray_table() {
         set |= 1ull << (row * 8 + file);
       t.squares[s][r] = set;
     }
+  }
+  for (int s = 0; s < 64; ++s) {
+    for (int u = 0; u < 64; ++u) t.line[s][u] = -1;
+    for (int r = 0; r < ray_count; ++r)
+      for (int u = 0; u < 64; ++u)
+        if (t.squares[s][r] >> u & 1) t.line[s][u] = (int8_t)r;
   }
   constexpr int knight_rows[8] = {-2, -2, -1, -1, 1, 1, 2, 2}, knight_files[8] = {-1, 1, -2, 2, -2, 2, -1, 1};
   for (int s = 0; s < 64; ++s)

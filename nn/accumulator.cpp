@@ -15,17 +15,12 @@
 
 nn_accumulator* accumulator_stack = nullptr;
 nn_accumulator* current_accumulator = nullptr;
+int accumulator_pushes_past_top = 0;
 accumulator_entry_state accumulator_state[accumulator_stack_size];
 
 namespace {
 
 constexpr size_t accumulator_stack_bytes = sizeof(nn_accumulator) * accumulator_stack_size;
-
-// Pushes made while current_accumulator already stood on the last entry.
-// The stack never moves past that entry; the count keeps pushes and pops
-// paired so that the stack comes down in step once the line returns below
-// the top. The board code re-bases long games so that this stays 0 in play.
-int pushes_past_top = 0;
 
 inline nn_accumulator* top_entry() { return accumulator_stack + accumulator_stack_size - 1; }
 
@@ -33,20 +28,36 @@ inline nn_accumulator* top_entry() { return accumulator_stack + accumulator_stac
 // the destination in a single pass. The sums are formed in int and cut back
 // to 16 bits, which wraps modulo 2^16 like the lane arithmetic of the vector
 // units; GCC turns each loop into plain 16-bit vector adds and subtracts.
+// The loops that bring an entry up to date from the one below do both halves
+// in one pass, two vector steps at a time: the loads bound them, and two
+// independent streams keep more of them in flight than one half after the
+// other.
+typedef int16_t entry_half[nn_hidden];
 
-// dst = src - from + to: a quiet move.
-void half_move(int16_t* __restrict dst, const int16_t* __restrict src, const int16_t* __restrict from,
-               const int16_t* __restrict to) {
-  for (int i = 0; i < nn_hidden; ++i) dst[i] = (int16_t)(src[i] - from[i] + to[i]);
+// dst = src - from + to for both halves: a quiet move.
+void entry_move(entry_half* __restrict dst, const entry_half* __restrict src, const int16_t* __restrict from0,
+                const int16_t* __restrict to0, const int16_t* __restrict from1, const int16_t* __restrict to1) {
+#pragma GCC unroll 2
+  for (int i = 0; i < nn_hidden; ++i) {
+    dst[0][i] = (int16_t)(src[0][i] - from0[i] + to0[i]);
+    dst[1][i] = (int16_t)(src[1][i] - from1[i] + to1[i]);
+  }
 }
 
-// dst = src - captured - from + to: a capture on the to-square.
-void half_capture(int16_t* __restrict dst, const int16_t* __restrict src, const int16_t* __restrict captured,
-                  const int16_t* __restrict from, const int16_t* __restrict to) {
-  for (int i = 0; i < nn_hidden; ++i) dst[i] = (int16_t)(src[i] - captured[i] - from[i] + to[i]);
+// dst = src - captured - from + to for both halves: a capture on the
+// to-square.
+void entry_capture(entry_half* __restrict dst, const entry_half* __restrict src, const int16_t* __restrict captured0,
+                   const int16_t* __restrict from0, const int16_t* __restrict to0, const int16_t* __restrict captured1,
+                   const int16_t* __restrict from1, const int16_t* __restrict to1) {
+#pragma GCC unroll 2
+  for (int i = 0; i < nn_hidden; ++i) {
+    dst[0][i] = (int16_t)(src[0][i] - captured0[i] - from0[i] + to0[i]);
+    dst[1][i] = (int16_t)(src[1][i] - captured1[i] - from1[i] + to1[i]);
+  }
 }
 
-// dst = src - s0 - s1 + a0 + a1.
+// dst = src - s0 - s1 + a0 + a1, one half at a time (castling, en passant,
+// promotions: rare).
 void half_change(int16_t* __restrict dst, const int16_t* __restrict src, const int16_t* __restrict s0,
                  const int16_t* __restrict s1, const int16_t* __restrict a0, const int16_t* __restrict a1) {
   for (int i = 0; i < nn_hidden; ++i) dst[i] = (int16_t)(src[i] - s0[i] - s1[i] + a0[i] + a1[i]);
@@ -95,9 +106,9 @@ void build_half(int16_t* dst, const int* rows, int count) {
 }
 
 #if defined(__AVX2__)
-// The three loops above with 512-bit lanes, for processors with AVX-512 BW
-// (twice the lanes per instruction of the loops above, which GCC makes 256
-// bits wide in the AVX2 build). The same 16-bit wrapping sums; the rows and
+// The quiet move, capture and change loops with 512-bit lanes, one half at
+// a time, for processors with AVX-512 BW (twice the lanes per instruction of
+// the loops above, which GCC makes 256 bits wide in the AVX2 build). The same 16-bit wrapping sums; the rows and
 // entries are 64-byte aligned.
 #define VELMORA_WIDE __attribute__((target("avx512f,avx512bw")))
 VELMORA_WIDE void half_move_512(int16_t* dst, const int16_t* src, const int16_t* from, const int16_t* to) {
@@ -125,32 +136,48 @@ VELMORA_WIDE void half_change_512(int16_t* dst, const int16_t* src, const int16_
     _mm512_store_si512(dst + i, _mm512_add_epi16(v, _mm512_load_si512(a1 + i)));
   }
 }
+
+// Both halves of an entry, one after the other.
+VELMORA_WIDE void entry_move_512(entry_half* dst, const entry_half* src, const int16_t* from0, const int16_t* to0,
+                                 const int16_t* from1, const int16_t* to1) {
+  half_move_512(dst[0], src[0], from0, to0);
+  half_move_512(dst[1], src[1], from1, to1);
+}
+
+VELMORA_WIDE void entry_capture_512(entry_half* dst, const entry_half* src, const int16_t* captured0,
+                                    const int16_t* from0, const int16_t* to0, const int16_t* captured1,
+                                    const int16_t* from1, const int16_t* to1) {
+  half_capture_512(dst[0], src[0], captured0, from0, to0);
+  half_capture_512(dst[1], src[1], captured1, from1, to1);
+}
 #undef VELMORA_WIDE
 #endif
 
-typedef void half_move_fn(int16_t*, const int16_t*, const int16_t*, const int16_t*);
-typedef void half_capture_fn(int16_t*, const int16_t*, const int16_t*, const int16_t*, const int16_t*);
+typedef void entry_move_fn(entry_half*, const entry_half*, const int16_t*, const int16_t*, const int16_t*,
+                           const int16_t*);
+typedef void entry_capture_fn(entry_half*, const entry_half*, const int16_t*, const int16_t*, const int16_t*,
+                              const int16_t*, const int16_t*, const int16_t*);
 typedef void half_change_fn(int16_t*, const int16_t*, const int16_t*, const int16_t*, const int16_t*, const int16_t*);
 
 // Computes entry `index` from the entry below it and the change it records,
 // with the given loops.
-template <half_move_fn move, half_capture_fn capture, half_change_fn change>
+template <entry_move_fn move, entry_capture_fn capture, half_change_fn change>
 void apply_recorded_change(int index) {
   accumulator_entry_state& st = accumulator_state[index];
   nn_accumulator* acc = accumulator_stack + index;
   const nn_accumulator* previous = acc - 1;
-  for (int view = 0; view < 2; ++view) {
-    const int* r = st.removed[view];
-    const int* a = st.added[view];
-    if (st.removed_count == 1 && st.added_count == 1) {
-      move(acc->v[view], previous->v[view], w0_row(r[0]), w0_row(a[0]));
-    } else if (st.removed_count == 2 && st.added_count == 1) {
-      capture(acc->v[view], previous->v[view], w0_row(r[1]), w0_row(r[0]), w0_row(a[0]));
-    } else {
-      change(acc->v[view], previous->v[view], st.removed_count > 0 ? w0_row(r[0]) : zero_row,
-             st.removed_count > 1 ? w0_row(r[1]) : zero_row, st.added_count > 0 ? w0_row(a[0]) : zero_row,
-             st.added_count > 1 ? w0_row(a[1]) : zero_row);
-    }
+  const int(*r)[2] = st.removed;
+  const int(*a)[2] = st.added;
+  if (st.removed_count == 1 && st.added_count == 1) {
+    move(acc->v, previous->v, w0_row(r[0][0]), w0_row(a[0][0]), w0_row(r[1][0]), w0_row(a[1][0]));
+  } else if (st.removed_count == 2 && st.added_count == 1) {
+    capture(acc->v, previous->v, w0_row(r[0][1]), w0_row(r[0][0]), w0_row(a[0][0]), w0_row(r[1][1]), w0_row(r[1][0]),
+            w0_row(a[1][0]));
+  } else {
+    for (int view = 0; view < 2; ++view)
+      change(acc->v[view], previous->v[view], st.removed_count > 0 ? w0_row(r[view][0]) : zero_row,
+             st.removed_count > 1 ? w0_row(r[view][1]) : zero_row, st.added_count > 0 ? w0_row(a[view][0]) : zero_row,
+             st.added_count > 1 ? w0_row(a[view][1]) : zero_row);
   }
   st.computed = 1;
 }
@@ -172,17 +199,6 @@ void record_change(const piece_on_square* removed, int removed_count, const piec
   st.computed = 0;
 }
 
-// A quiet move or capture as removed and added pieces: the capture's victim
-// is the second piece removed.
-int move_as_pieces(const piece_on_square* moved, const piece_on_square* target, piece_on_square removed[2],
-                   piece_on_square added[1]) {
-  removed[0] = *moved;
-  added[0] = {moved->type, moved->colour, target->square};
-  if (target->type == accumulator_no_piece) return 1;
-  removed[1] = *target;
-  return 2;
-}
-
 }  // namespace
 
 int accumulator_wide_lanes = -1;
@@ -195,20 +211,12 @@ void compute_accumulator_entry(nn_accumulator* entry) {
 #if defined(__AVX2__)
   if (accumulator_wide_lanes < 0) accumulator_wide_lanes = cpu_has_avx512_vnni();
   if (accumulator_wide_lanes) {
-    for (int i = first + 1; i <= index; ++i) apply_recorded_change<half_move_512, half_capture_512, half_change_512>(i);
+    for (int i = first + 1; i <= index; ++i)
+      apply_recorded_change<entry_move_512, entry_capture_512, half_change_512>(i);
     return;
   }
 #endif
-  for (int i = first + 1; i <= index; ++i) apply_recorded_change<half_move, half_capture, half_change>(i);
-}
-
-int note_accumulator_move(const piece_on_square* moved, const piece_on_square* target) {
-  if (current_accumulator == nullptr) return 1;
-  if (current_accumulator == accumulator_stack || current_accumulator == top_entry()) return 0;
-  piece_on_square removed[2], added[1];
-  const int removed_count = move_as_pieces(moved, target, removed, added);
-  record_change(removed, removed_count, added, 1);
-  return 1;
+  for (int i = first + 1; i <= index; ++i) apply_recorded_change<entry_move, entry_capture, half_change>(i);
 }
 
 int note_accumulator_pieces(const piece_on_square* removed, int removed_count, const piece_on_square* added,
@@ -244,47 +252,20 @@ void allocate_accumulator_stack() {
   memset(static_cast<void*>(accumulator_stack), 0, accumulator_stack_bytes);
   for (accumulator_entry_state& st : accumulator_state) st = {1, 0, 0, {}, {}};
   current_accumulator = accumulator_stack;
-  pushes_past_top = 0;
+  accumulator_pushes_past_top = 0;
 }
 
 void free_accumulator_stack() {
   free_aligned(accumulator_stack);
   accumulator_stack = nullptr;
   current_accumulator = nullptr;
-  pushes_past_top = 0;
+  accumulator_pushes_past_top = 0;
 }
 
 void reset_accumulator_stack() {
   current_accumulator = accumulator_stack;
   accumulator_state[0].computed = 1;
-  pushes_past_top = 0;
-}
-
-// Stops at the last of the 1,024 entries: a push there leaves
-// current_accumulator on it and only counts the push, so no write ever
-// leaves the block. Below the top, current_accumulator - accumulator_stack
-// is the number of moves made since the last set-up.
-void push_accumulator() {
-  if (current_accumulator == nullptr) return;
-  if (current_accumulator < top_entry()) {
-    ++current_accumulator;
-  } else {
-    ++pushes_past_top;
-  }
-}
-
-// Pairs with push_accumulator. A pop that undoes a push past the top finds
-// the top entry holding the later position: it returns 0, and the caller
-// rebuilds the entry from the board, which the take-back has already
-// restored. Never moves below the base.
-int pop_accumulator_entry() {
-  if (current_accumulator == nullptr) return 1;
-  if (pushes_past_top > 0) {
-    --pushes_past_top;
-    return 0;
-  }
-  if (current_accumulator > accumulator_stack) --current_accumulator;
-  return 1;
+  accumulator_pushes_past_top = 0;
 }
 
 void build_accumulator(const piece_on_square* pieces, int count) {

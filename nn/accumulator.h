@@ -53,13 +53,41 @@ inline int feature_row_black_view(int type, int colour, int square) {
   return (2 * type + (colour == 0 ? 0 : 1)) * 64 + square;
 }
 
+// Pushes made while current_accumulator already stood on the last entry.
+// The stack never moves past that entry; the count keeps pushes and pops
+// paired so that the stack comes down in step once the line returns below
+// the top. The board code re-bases long games so that this stays 0 in play.
+extern int accumulator_pushes_past_top;
+
 void allocate_accumulator_stack();
 void free_accumulator_stack();
 void reset_accumulator_stack();
-void push_accumulator();
-// Steps back one entry; 0 when the entry left current must be rebuilt from
-// scratch (it stood for a line longer than the stack).
-int pop_accumulator_entry();
+// Stops at the last of the 1,024 entries: a push there leaves
+// current_accumulator on it and only counts the push, so no write ever
+// leaves the block. Below the top, current_accumulator - accumulator_stack
+// is the number of moves made since the last set-up.
+inline void push_accumulator() {
+  if (current_accumulator == nullptr) return;
+  if (current_accumulator < accumulator_stack + accumulator_stack_size - 1) {
+    ++current_accumulator;
+  } else {
+    ++accumulator_pushes_past_top;
+  }
+}
+// Steps back one entry, pairing with push_accumulator; 0 when the entry left
+// current must be rebuilt from scratch: a pop that undoes a push past the
+// top finds the top entry holding the later position, and the caller
+// rebuilds it from the board, which the take-back has already restored.
+// Never moves below the base.
+inline int pop_accumulator_entry() {
+  if (current_accumulator == nullptr) return 1;
+  if (accumulator_pushes_past_top > 0) {
+    --accumulator_pushes_past_top;
+    return 0;
+  }
+  if (current_accumulator > accumulator_stack) --current_accumulator;
+  return 1;
+}
 // Computes the current entry from scratch: the bias plus the rows of the
 // pieces given (entries off the board are skipped).
 void build_accumulator(const piece_on_square* pieces, int count);
@@ -76,9 +104,32 @@ int derive_accumulator_pieces(const piece_on_square* removed, int removed_count,
                               int added_count);
 // The lazy forms of the two above for the current entry: they record the
 // change and mark the entry not computed. Same return values.
-int note_accumulator_move(const piece_on_square* moved, const piece_on_square* target);
 int note_accumulator_pieces(const piece_on_square* removed, int removed_count, const piece_on_square* added,
                             int added_count);
+inline int note_accumulator_move(const piece_on_square* moved, const piece_on_square* target) {
+  if (current_accumulator == nullptr) return 1;
+  if (current_accumulator == accumulator_stack || current_accumulator == accumulator_stack + accumulator_stack_size - 1)
+    return 0;
+  // The moved piece's rows on its two squares, and the captured piece as
+  // the second piece removed (inline: every make records one).
+  accumulator_entry_state& st = accumulator_state[accumulator_entry_index(current_accumulator)];
+  const int type = moved->type, colour = moved->colour;
+  st.removed[0][0] = feature_row_white_view(type, colour, moved->square);
+  st.removed[1][0] = feature_row_black_view(type, colour, moved->square);
+  st.added[0][0] = feature_row_white_view(type, colour, target->square);
+  st.added[1][0] = feature_row_black_view(type, colour, target->square);
+  st.added_count = 1;
+  st.computed = 0;
+  if (target->type == accumulator_no_piece) {
+    st.removed_count = 1;
+    return 1;
+  }
+  st.removed[0][1] = feature_row_white_view(target->type, target->colour, target->square);
+  st.removed[1][1] = feature_row_black_view(target->type, target->colour, target->square);
+  st.removed_count = 2;
+  return 1;
+}
+
 // Brings an entry up to date from the nearest computed entry below it,
 // computing every entry on the way.
 void compute_accumulator_entry(nn_accumulator* entry);

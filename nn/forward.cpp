@@ -23,13 +23,6 @@ static inline int output_layer(const int* hidden_sum) {
   return score_from_output(o);
 }
 
-// The four clipped inputs of group g as one 32-bit value.
-static inline int32_t group_bytes(const uint8_t* x, int g) {
-  int32_t v;
-  std::memcpy(&v, x + 4 * g, 4);
-  return v;
-}
-
 // Adds 64 times each row's bias to the row sums.
 static inline void add_row_biases(int* sums) {
   for (int r = 0; r < nn_layer2; ++r) sums[r] += 64 * network_image.B1[r];
@@ -57,125 +50,234 @@ int nn_evaluate_scalar(const nn_accumulator* acc, int side) {
   return output_layer(sums);
 }
 
-#if defined(__SSE4_1__) || defined(__AVX2__)
+#if defined(__SSE4_1__)
+// The SSE4.1 and AVX2 forms by pairs of inputs, as the AVX-512 form lists
+// them, with the pair sums kept in 16 bits over steps of sixteen pairs. A
+// pair's two values repeated in every 16-bit lane times its 64 bytes of
+// weights (two per row) gives, by maddubs (unsigned by signed, added in
+// pairs within 16 bits), each of 32 rows' pair sum in its own 16-bit lane;
+// a pair sum never exceeds 127 x 128 x 2 = 32,512 in size, so nothing
+// saturates. That is 32 products per 32 bytes multiplied and no widening
+// multiply, where groups of four inputs, most of which hold one non-zero
+// input, take a multiply and a widening one per 32 products, most of them
+// by 0. The pair sums of a step are added in 16 bits when the pairs'
+// classes (below) add up to at most pair_class_limit, which in the bench's
+// positions every step does: the inputs are small (about 23 on average
+// where they are not 0); a step whose classes pass it goes by fours, or
+// pair by pair where a four's pass it too. Each step's 16-bit sums are then
+// widened by shifts (even rows by a shift up and back, odd rows by a shift
+// back) into 32-bit sums of the even and of the odd rows.
+//
+// A pair's bound b = x0 m0 + x1 m1, its values times the largest weights of
+// its inputs in size (w1_input_bounds), is at least each of its pair sums
+// in size; its class is (126 b >> 16) + 1, 1..63, so b < 65,536 / 126 x
+// class, and the bounds of pairs whose classes add up to at most 62 add up
+// to less than 32,248.
+//
+// The listers clip each 32 inputs in two registers of 16 (SSE4.1) or one
+// of 32 (AVX2) and make each pair a 32-bit entry: its byte offset into the
+// by-pair weights plus its class in the low 16 bits and its two values in
+// the high 16 (so the entry passes 65,535 exactly when a value is
+// non-zero); the non-zero pairs' entries are moved to the front and stored
+// onto the list, padded with entries of 0 (pair 0 at value 0, class 0) to a
+// whole number of steps. packs(a, b) of the 8 inputs a from k and the 8 b
+// from k + 16 holds the pairs 0..3 and 8..11 of the 32 inputs from k, and
+// packs of those from k + 8 and k + 24 holds the pairs 4..7 and 12..15: the
+// two 128-bit lanes of the AVX2 packs of the 16 from k and the 16 from
+// k + 16. The offsets and the inputs' bounds are kept in that order, so
+// that unpacking the low and the high four 16-bit lanes of the codes with
+// those of the inputs gives the entries in pair order.
 namespace {
 
-// For each 8-bit mask, the positions of its set bits in order (as 16-bit
-// group offsets for the index lists, as 32-bit lanes for a permutation
-// that brings those lanes to the front).
-template <typename T>
-struct set_bit_positions {
-  T at[256][8];
+constexpr int pairs_per_step = 16;
+constexpr int pair_class_limit = 62;
+constexpr uint32_t pair_class_bits = 63;
+constexpr uint32_t pair_offset_bits = 0xFFC0;
+
+// Room for every pair and the 16 that the last stores of a lister (and the
+// padding of the last step) may write beyond them.
+constexpr int pair_list_room = nn_hidden + 16;
+
+inline int whole_steps(int n) { return (n + pairs_per_step - 1) / pairs_per_step * pairs_per_step; }
+
+inline const char* pair_weight_bytes(uint32_t entry) {
+  return reinterpret_cast<const char*>(w1_by_pair) + (entry & pair_offset_bits);
+}
+
+// For each 4-bit mask, the byte shuffle that brings the 32-bit lanes of its
+// set bits to the front (the other bytes 0).
+struct lane_shuffles {
+  alignas(16) uint8_t at[16][16];
 };
-template <typename T>
-constexpr set_bit_positions<T> make_set_bit_positions() {
-  set_bit_positions<T> t{};
-  for (int m = 0; m < 256; ++m) {
+constexpr lane_shuffles make_lane_shuffles() {
+  lane_shuffles t{};
+  for (int m = 0; m < 16; ++m) {
     int n = 0;
-    for (int b = 0; b < 8; ++b)
-      if (m & (1 << b)) t.at[m][n++] = (T)b;
+    for (int b = 0; b < 4; ++b)
+      if (m & (1 << b)) {
+        for (int j = 0; j < 4; ++j) t.at[m][4 * n + j] = (uint8_t)(4 * b + j);
+        ++n;
+      }
+    for (int j = 4 * n; j < 16; ++j) t.at[m][j] = 0x80;
   }
   return t;
 }
-constexpr set_bit_positions<uint16_t> set_bits = make_set_bit_positions<uint16_t>();
+constexpr lane_shuffles compress_quads = make_lane_shuffles();
 
-// Room for the indices of every group and the 8 that the last store of
-// nonzero_groups may write beyond them.
-constexpr int group_index_room = nn_input_groups + 8;
+// Stores the non-zero pairs' entries of e (4 entries) at end; returns the
+// new end.
+inline uint32_t* store_nonzero_sse41(uint32_t* end, __m128i e, __m128i value_zero) {
+  const unsigned mask = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(e, value_zero)));
+  _mm_storeu_si128((__m128i*)end, _mm_shuffle_epi8(e, _mm_load_si128((const __m128i*)compress_quads.at[mask])));
+  return end + __builtin_popcount(mask);
+}
 
-}  // namespace
-#endif
-
-#if defined(__SSE4_1__)
-namespace {
-
-// The indices, in order, of the 4-byte groups of x (clipped inputs, 0..127)
-// that hold a non-zero byte; returns their number. A group is non-zero
-// exactly when its 32-bit lane is positive.
-inline int nonzero_groups_sse41(const uint8_t* x, uint16_t* index) {
+inline int nonzero_pairs_sse41(const nn_accumulator* acc, int side, uint32_t* entries) {
   const __m128i zero = _mm_setzero_si128();
-  __m128i base = zero;
-  const __m128i eight = _mm_set1_epi16(8);
-  int n = 0;
-  for (int k = 0; k < 2 * nn_hidden; k += 32) {
-    const __m128i lo = _mm_cmpgt_epi32(_mm_load_si128((const __m128i*)(x + k)), zero);
-    const __m128i hi = _mm_cmpgt_epi32(_mm_load_si128((const __m128i*)(x + k + 16)), zero);
-    const int mask = _mm_movemask_ps(_mm_castsi128_ps(lo)) | _mm_movemask_ps(_mm_castsi128_ps(hi)) << 4;
-    _mm_storeu_si128((__m128i*)(index + n), _mm_add_epi16(base, _mm_loadu_si128((const __m128i*)set_bits.at[mask])));
-    n += __builtin_popcount(mask);
-    base = _mm_add_epi16(base, eight);
+  const __m128i value_zero = _mm_set1_epi32(65535);
+  const __m128i class_scale = _mm_set1_epi16(126);
+  const __m128i* offsets = (const __m128i*)w1_pair_offsets;
+  const __m128i* bounds = (const __m128i*)w1_input_bounds;
+  uint32_t* end = entries;
+  for (int half = 0; half < 2; ++half) {
+    const unaligned_lane* in = half_of(acc, half == 0 ? side : 1 - side);
+    for (const unaligned_lane* last = in + nn_hidden; in < last; in += 32) {
+      for (int l = 0; l < 2; ++l, ++offsets, ++bounds) {
+        const __m128i a = _mm_loadu_si128((const __m128i*)(in + 8 * l));
+        const __m128i b = _mm_loadu_si128((const __m128i*)(in + 8 * l + 16));
+        const __m128i x = _mm_max_epi8(_mm_packs_epi16(a, b), zero);
+        const __m128i bound = _mm_maddubs_epi16(_mm_load_si128(bounds), x);
+        // The offsets come with 1 added: the class's 1.
+        const __m128i code = _mm_add_epi16(_mm_load_si128(offsets), _mm_mulhi_epu16(bound, class_scale));
+        end = store_nonzero_sse41(end, _mm_unpacklo_epi16(code, x), value_zero);
+        end = store_nonzero_sse41(end, _mm_unpackhi_epi16(code, x), value_zero);
+      }
+    }
   }
-  return n;
+  for (int j = 0; j < 4; ++j) _mm_storeu_si128((__m128i*)(end + 4 * j), zero);
+  return whole_steps((int)(end - entries));
+}
+
+// Adds the 16-bit row sums of rows 8h + 0..7 (in s) to the 32-bit sums of
+// the even rows (e) and of the odd rows (o).
+inline void widen_rows_sse41(__m128i s, __m128i& e, __m128i& o) {
+  e = _mm_add_epi32(e, _mm_srai_epi32(_mm_slli_epi32(s, 16), 16));
+  o = _mm_add_epi32(o, _mm_srai_epi32(s, 16));
+}
+
+// The classes of the step's 16 entries added: each is the low byte of its
+// entry, so four entries' classes fit one byte, and one sum of absolute
+// differences adds the bytes of each 64-bit lane.
+inline int step_classes_sse41(const uint32_t* step) {
+  const __m128i class_bits = _mm_set1_epi32(pair_class_bits);
+  __m128i bytes = _mm_setzero_si128();
+  for (int q = 0; q < 4; ++q)
+    bytes = _mm_add_epi8(bytes, _mm_and_si128(_mm_load_si128((const __m128i*)(step + 4 * q)), class_bits));
+  const __m128i sum = _mm_sad_epu8(bytes, _mm_setzero_si128());
+  return _mm_cvtsi128_si32(_mm_add_epi64(sum, _mm_unpackhi_epi64(sum, sum)));
+}
+
+// A step whose pair sums may not fit 16 bits together: by fours where a
+// four's classes allow, else pair by pair (kept out of line, so that the
+// usual steps keep their sums in registers). sums: even and odd rows of
+// rows 0..7, 8..15, 16..23, 24..31.
+__attribute__((noinline)) void add_step_by_parts_sse41(const uint32_t* step, __m128i* sums) {
+  for (int h = 0; h < pairs_per_step; h += 4) {
+    uint32_t classes = 0;
+    for (int j = h; j < h + 4; ++j) classes += step[j] & pair_class_bits;
+    const int part = classes <= (uint32_t)pair_class_limit ? 4 : 1;
+    for (int j = h; j < h + 4; j += part) {
+      __m128i s[4];
+      for (int q = 0; q < 4; ++q) s[q] = _mm_setzero_si128();
+      for (int k = j; k < j + part; ++k) {
+        const __m128i x = _mm_set1_epi16((int16_t)(step[k] >> 16));
+        const __m128i* w = (const __m128i*)pair_weight_bytes(step[k]);
+        for (int q = 0; q < 4; ++q) s[q] = _mm_add_epi16(s[q], _mm_maddubs_epi16(x, _mm_load_si128(w + q)));
+      }
+      for (int q = 0; q < 4; ++q) widen_rows_sse41(s[q], sums[2 * q], sums[2 * q + 1]);
+    }
+  }
 }
 
 }  // namespace
 
-// The inputs clipped to 0..127 as bytes; for each non-zero 4-byte group the
-// group repeated in every lane times its 128 bytes of weights (four per
-// row), unsigned by signed and added in pairs within 16 bits (maddubs; a
-// pair never exceeds 127 x 128 x 2 = 32,512, so nothing saturates), the
-// pairs widened to 32 bits by madd with ones. The 32 sums come out in row
-// order, four to a register.
 int nn_evaluate_sse41(const nn_accumulator* acc, int side) {
-  alignas(16) uint8_t x[2 * nn_hidden];
-  const __m128i zero = _mm_setzero_si128();
-  for (int half = 0; half < 2; ++half) {
-    const unaligned_lane* in = half_of(acc, half == 0 ? side : 1 - side);
-    uint8_t* out = x + half * nn_hidden;
-    for (int k = 0; k < nn_hidden; k += 16) {
-      const __m128i a = _mm_loadu_si128((const __m128i*)(in + k));
-      const __m128i b = _mm_loadu_si128((const __m128i*)(in + k + 8));
-      _mm_store_si128((__m128i*)(out + k), _mm_max_epi8(_mm_packs_epi16(a, b), zero));
+  alignas(16) uint32_t entries[pair_list_room];
+  const int n = nonzero_pairs_sse41(acc, side, entries);
+  // The values of entry j of four, repeated in every 16-bit lane.
+  const __m128i pick[4] = {_mm_set1_epi16(0x0302), _mm_set1_epi16(0x0706), _mm_set1_epi16(0x0B0A),
+                           _mm_set1_epi16(0x0F0E)};
+  __m128i sums[8];
+  for (int q = 0; q < 8; ++q) sums[q] = _mm_setzero_si128();
+  for (int i = 0; i < n; i += pairs_per_step) {
+    const uint32_t* step = entries + i;
+    if (step_classes_sse41(step) > pair_class_limit) {
+      add_step_by_parts_sse41(step, sums);
+      continue;
     }
+    __m128i s[4];
+    for (int q = 0; q < 4; ++q) s[q] = _mm_setzero_si128();
+    for (int q = 0; q < 4; ++q) {
+      const __m128i quad = _mm_load_si128((const __m128i*)(step + 4 * q));
+#pragma GCC unroll 4
+      for (int j = 0; j < 4; ++j) {
+        const __m128i x = _mm_shuffle_epi8(quad, pick[j]);
+        const __m128i* w = (const __m128i*)pair_weight_bytes(step[4 * q + j]);
+        for (int r = 0; r < 4; ++r) s[r] = _mm_add_epi16(s[r], _mm_maddubs_epi16(x, _mm_load_si128(w + r)));
+      }
+    }
+    for (int q = 0; q < 4; ++q) widen_rows_sse41(s[q], sums[2 * q], sums[2 * q + 1]);
   }
-  uint16_t index[group_index_room];
-  const int n = nonzero_groups_sse41(x, index);
-  const __m128i ones = _mm_set1_epi16(1);
-  __m128i t[8];
-  for (int q = 0; q < 8; ++q) t[q] = zero;
-  for (int i = 0; i < n; ++i) {
-    const int g = index[i];
-    const __m128i xg = _mm_set1_epi32(group_bytes(x, g));
-    const __m128i* w = (const __m128i*)w1_by_group[g];
-#pragma GCC unroll 8
-    for (int q = 0; q < 8; ++q)
-      t[q] = _mm_add_epi32(t[q], _mm_madd_epi16(_mm_maddubs_epi16(xg, _mm_load_si128(w + q)), ones));
+  // Rows 8q + 0..7 from the even rows (0, 2, 4, 6) and the odd ones.
+  alignas(16) int row_sums[nn_layer2];
+  for (int q = 0; q < 4; ++q) {
+    _mm_store_si128((__m128i*)(row_sums + 8 * q), _mm_unpacklo_epi32(sums[2 * q], sums[2 * q + 1]));
+    _mm_store_si128((__m128i*)(row_sums + 8 * q + 4), _mm_unpackhi_epi32(sums[2 * q], sums[2 * q + 1]));
   }
-  alignas(16) int sums[nn_layer2];
-  for (int q = 0; q < 8; ++q) _mm_store_si128((__m128i*)(sums + 4 * q), t[q]);
-  add_row_biases(sums);
-  return output_layer(sums);
+  add_row_biases(row_sums);
+  return output_layer(row_sums);
 }
 #endif
 
 #if defined(__AVX2__)
 namespace {
 
-alignas(32) constexpr set_bit_positions<int32_t> compress_lanes = make_set_bit_positions<int32_t>();
+// For each 8-bit mask, the 32-bit lanes of its set bits in order: the
+// permutation that brings those lanes to the front.
+struct lane_permutations {
+  alignas(32) int32_t at[256][8];
+};
+constexpr lane_permutations make_lane_permutations() {
+  lane_permutations t{};
+  for (int m = 0; m < 256; ++m) {
+    int n = 0;
+    for (int b = 0; b < 8; ++b)
+      if (m & (1 << b)) t.at[m][n++] = b;
+  }
+  return t;
+}
+constexpr lane_permutations compress_lanes = make_lane_permutations();
 
-// Room for every group and the 8 that the last stores of nonzero_values_avx2
+// Room for every group and the 8 that the last stores of nonzero_groups_avx2
 // may write beyond them.
 constexpr int group_list_room = nn_input_groups + 8;
 
 // The inputs clipped to 0..127, both halves, the side to move first, in one
 // pass with the search for non-zero 4-byte groups: each 32 inputs are
 // clipped into one register, and its non-zero groups (a group is non-zero
-// exactly when its 32-bit lane is positive), values and group numbers, are
-// moved to the front by one permutation each and stored onto two lists;
-// returns their number. packs works within 128-bit lanes, so the groups come
-// out of input order; the group numbers follow them, and the sums do not
-// depend on the order.
+// exactly when its 32-bit lane is positive), values and byte offsets into
+// the by-group weights, are moved to the front by one permutation each and
+// stored onto two lists; returns their number. packs works within 128-bit
+// lanes, so the groups come out of input order; the offsets follow them,
+// and the sums do not depend on the order.
 //
 // The groups of the 32-bit lanes of packs(a, b), a and b the 16 inputs
 // from k and from k + 16 (per 128-bit lane two groups of a, then two of b),
-// are the next 8 codes of w1_group_codes, which keeps them in that order.
-// With marks, each group is given as its code; without, as its byte offset
-// into the by-group weights (the code with the mark cleared).
-template <bool marks>
-inline int nonzero_values_avx2(const nn_accumulator* acc, int side, int32_t* values, int32_t* groups) {
+// are the next 8 offsets of w1_group_offsets, which keeps them in that
+// order.
+inline int nonzero_groups_avx2(const nn_accumulator* acc, int side, int32_t* values, int32_t* groups) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i wide = _mm256_set1_epi32(group_code_wide);
-  const int32_t* codes = w1_group_codes;
+  const int32_t* offsets = w1_group_offsets;
   int n = 0;
   for (int half = 0; half < 2; ++half) {
     const unaligned_lane* in = half_of(acc, half == 0 ? side : 1 - side);
@@ -186,11 +288,10 @@ inline int nonzero_values_avx2(const nn_accumulator* acc, int side, int32_t* val
       const int mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(x, zero)));
       const __m256i order = _mm256_load_si256((const __m256i*)compress_lanes.at[mask]);
       _mm256_storeu_si256((__m256i*)(values + n), _mm256_permutevar8x32_epi32(x, order));
-      const __m256i code = _mm256_load_si256((const __m256i*)codes);
-      const __m256i group = marks ? code : _mm256_andnot_si256(wide, code);
-      _mm256_storeu_si256((__m256i*)(groups + n), _mm256_permutevar8x32_epi32(group, order));
+      const __m256i offset = _mm256_load_si256((const __m256i*)offsets);
+      _mm256_storeu_si256((__m256i*)(groups + n), _mm256_permutevar8x32_epi32(offset, order));
       n += __builtin_popcount(mask);
-      codes += 8;
+      offsets += 8;
     }
   }
   return n;
@@ -203,51 +304,131 @@ inline int* finish_sums_avx2(const __m256i* t, int* sums) {
   return sums;
 }
 
-// One group's products for all 32 rows added into t[0..3]: maddubs, then
-// madd with ones, then add (see nn_evaluate_sse41 for why nothing
-// saturates).
-inline void add_group_avx2(__m256i* t, __m256i xg, const int8_t* weights, __m256i ones) {
-  const __m256i* w = (const __m256i*)weights;
-  for (int q = 0; q < 4; ++q)
-    t[q] = _mm256_add_epi32(t[q], _mm256_madd_epi16(_mm256_maddubs_epi16(xg, _mm256_load_si256(w + q)), ones));
+}  // namespace
+
+// The pair scheme of nn_evaluate_sse41 at 256 bits.
+namespace {
+
+// The AVX2 lister (see nn_evaluate_sse41): one register per 32 inputs, one
+// permutation per 8 entries.
+inline int nonzero_pairs_avx2(const nn_accumulator* acc, int side, uint32_t* entries) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i value_zero = _mm256_set1_epi32(65535);
+  const __m256i class_scale = _mm256_set1_epi16(126);
+  const __m256i* offsets = (const __m256i*)w1_pair_offsets;
+  const __m256i* bounds = (const __m256i*)w1_input_bounds;
+  uint32_t* end = entries;
+  for (int half = 0; half < 2; ++half) {
+    const unaligned_lane* in = half_of(acc, half == 0 ? side : 1 - side);
+    for (const unaligned_lane* last = in + nn_hidden; in < last; in += 32, ++offsets, ++bounds) {
+      const __m256i a = _mm256_loadu_si256((const __m256i*)in);
+      const __m256i b = _mm256_loadu_si256((const __m256i*)(in + 16));
+      const __m256i x = _mm256_max_epi8(_mm256_packs_epi16(a, b), zero);
+      const __m256i bound = _mm256_maddubs_epi16(_mm256_load_si256(bounds), x);
+      // The offsets come with 1 added: the class's 1.
+      const __m256i code = _mm256_add_epi16(_mm256_load_si256(offsets), _mm256_mulhi_epu16(bound, class_scale));
+      const __m256i low = _mm256_unpacklo_epi16(code, x), high = _mm256_unpackhi_epi16(code, x);
+      const unsigned low_mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(low, value_zero)));
+      const unsigned high_mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(high, value_zero)));
+      const __m256i low_order = _mm256_load_si256((const __m256i*)compress_lanes.at[low_mask]);
+      const __m256i high_order = _mm256_load_si256((const __m256i*)compress_lanes.at[high_mask]);
+      _mm256_storeu_si256((__m256i*)end, _mm256_permutevar8x32_epi32(low, low_order));
+      end += __builtin_popcount(low_mask);
+      _mm256_storeu_si256((__m256i*)end, _mm256_permutevar8x32_epi32(high, high_order));
+      end += __builtin_popcount(high_mask);
+    }
+  }
+  _mm256_storeu_si256((__m256i*)end, zero);
+  _mm256_storeu_si256((__m256i*)(end + 8), zero);
+  return whole_steps((int)(end - entries));
+}
+
+// Adds the 16-bit row sums of rows 16h + 0..15 (in s) to the 32-bit sums
+// of the even rows (e) and of the odd rows (o).
+inline void widen_rows_avx2(__m256i s, __m256i& e, __m256i& o) {
+  e = _mm256_add_epi32(e, _mm256_srai_epi32(_mm256_slli_epi32(s, 16), 16));
+  o = _mm256_add_epi32(o, _mm256_srai_epi32(s, 16));
+}
+
+inline const __m256i* pair_weights(uint32_t entry) { return (const __m256i*)pair_weight_bytes(entry); }
+
+// A step whose pair sums may not fit 16 bits together: by fours where a
+// four's classes allow, else pair by pair (kept out of line, so that the
+// usual steps keep their sums in registers).
+__attribute__((noinline)) void add_step_by_parts(const uint32_t* step, __m256i* sums) {
+  for (int h = 0; h < pairs_per_step; h += 4) {
+    uint32_t classes = 0;
+    for (int j = h; j < h + 4; ++j) classes += step[j] & pair_class_bits;
+    const int part = classes <= (uint32_t)pair_class_limit ? 4 : 1;
+    for (int j = h; j < h + 4; j += part) {
+      __m256i s0 = _mm256_setzero_si256(), s1 = s0;
+      for (int k = j; k < j + part; ++k) {
+        const __m256i x = _mm256_set1_epi16((int16_t)(step[k] >> 16));
+        const __m256i* w = pair_weights(step[k]);
+        s0 = _mm256_add_epi16(s0, _mm256_maddubs_epi16(x, _mm256_load_si256(w)));
+        s1 = _mm256_add_epi16(s1, _mm256_maddubs_epi16(x, _mm256_load_si256(w + 1)));
+      }
+      widen_rows_avx2(s0, sums[0], sums[1]);
+      widen_rows_avx2(s1, sums[2], sums[3]);
+    }
+  }
+}
+
+// The classes of the step's 16 entries added: each is the low byte of its
+// entry, so two entries' classes fit one byte, and one sum of absolute
+// differences adds the bytes of each 64-bit lane.
+inline int step_classes(const __m256i* quads) {
+  const __m256i class_bits = _mm256_set1_epi32(pair_class_bits);
+  const __m256i two = _mm256_add_epi8(_mm256_and_si256(_mm256_blend_epi32(quads[0], quads[1], 0xF0), class_bits),
+                                      _mm256_and_si256(_mm256_blend_epi32(quads[2], quads[3], 0xF0), class_bits));
+  const __m256i sum = _mm256_sad_epu8(two, _mm256_setzero_si256());
+  const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+  return _mm_cvtsi128_si32(_mm_add_epi64(half, _mm_unpackhi_epi64(half, half)));
 }
 
 }  // namespace
 
-// The sparse scheme of nn_evaluate_sse41 at 256 bits, two groups a step:
-// the multiplies bound this form, and where neither group is marked wide
-// (with the networks trained here, all but a few of the 512) the two
-// groups' maddubs pair sums are added in 16 bits and widened by one madd,
-// six multiplies for the two groups' 256 products instead of eight. The
-// sums wait only on one addition each per step, so four chains keep the
-// multiply units busy.
 int nn_evaluate_avx2(const nn_accumulator* acc, int side) {
-  alignas(32) int32_t values[group_list_room];
-  alignas(32) int32_t groups[group_list_room];
-  const int n = nonzero_values_avx2<true>(acc, side, values, groups);
-  const __m256i ones = _mm256_set1_epi16(1);
-  __m256i t[4];
-  for (int q = 0; q < 4; ++q) t[q] = _mm256_setzero_si256();
-  const int8_t* weights = &w1_by_group[0][0];
-  int i = 0;
-  for (; i + 1 < n; i += 2) {
-    const int c = groups[i], d = groups[i + 1];
-    const __m256i xc = _mm256_set1_epi32(values[i]), xd = _mm256_set1_epi32(values[i + 1]);
-    if ((c | d) & group_code_wide) {
-      add_group_avx2(t, xc, weights + (c & ~group_code_wide), ones);
-      add_group_avx2(t, xd, weights + (d & ~group_code_wide), ones);
+  alignas(32) uint32_t entries[pair_list_room];
+  const int n = nonzero_pairs_avx2(acc, side, entries);
+  // The values of entry j of four, repeated in every 16-bit lane, from the
+  // four entries in each 128-bit lane.
+  const __m256i pick[4] = {_mm256_set1_epi16(0x0302), _mm256_set1_epi16(0x0706), _mm256_set1_epi16(0x0B0A),
+                           _mm256_set1_epi16(0x0F0E)};
+  __m256i even0 = _mm256_setzero_si256(), odd0 = even0, even1 = even0, odd1 = even0;
+  for (int i = 0; i < n; i += pairs_per_step) {
+    const uint32_t* step = entries + i;
+    __m256i quads[4];
+    for (int q = 0; q < 4; ++q) quads[q] = _mm256_broadcastsi128_si256(_mm_load_si128((const __m128i*)(step + 4 * q)));
+    if (step_classes(quads) > pair_class_limit) {
+      alignas(32) __m256i sums[4] = {even0, odd0, even1, odd1};
+      add_step_by_parts(step, sums);
+      even0 = sums[0], odd0 = sums[1], even1 = sums[2], odd1 = sums[3];
       continue;
     }
-    // Both groups' pair sums fit 16 bits together: one madd for the two.
-    const __m256i* wc = (const __m256i*)(weights + c);
-    const __m256i* wd = (const __m256i*)(weights + d);
-    for (int q = 0; q < 4; ++q)
-      t[q] = _mm256_add_epi32(t[q],
-                              _mm256_madd_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(xc, _mm256_load_si256(wc + q)),
-                                                                 _mm256_maddubs_epi16(xd, _mm256_load_si256(wd + q))),
-                                                ones));
+    __m256i s0 = _mm256_setzero_si256(), s1 = s0;
+#pragma GCC unroll 4
+    for (int q = 0; q < 4; ++q) {
+#pragma GCC unroll 4
+      for (int j = 0; j < 4; ++j) {
+        const __m256i x = _mm256_shuffle_epi8(quads[q], pick[j]);
+        const __m256i* w = pair_weights(step[4 * q + j]);
+        s0 = _mm256_add_epi16(s0, _mm256_maddubs_epi16(x, _mm256_load_si256(w)));
+        s1 = _mm256_add_epi16(s1, _mm256_maddubs_epi16(x, _mm256_load_si256(w + 1)));
+        // Both sums here, pair by pair: left to itself, g++ 12 forms all
+        // the step's products first and keeps some of them on the stack.
+        __asm__("" : "+x"(s0), "+x"(s1));
+      }
+    }
+    widen_rows_avx2(s0, even0, odd0);
+    widen_rows_avx2(s1, even1, odd1);
   }
-  if (i < n) add_group_avx2(t, _mm256_set1_epi32(values[i]), weights + (groups[i] & ~group_code_wide), ones);
+  // Rows 0..15 from even0 (0, 2, .., 14) and odd0 (1, 3, .., 15) in order:
+  // the unpacks give rows 0..3 and 8..11, then 4..7 and 12..15.
+  const __m256i a0 = _mm256_unpacklo_epi32(even0, odd0), b0 = _mm256_unpackhi_epi32(even0, odd0);
+  const __m256i a1 = _mm256_unpacklo_epi32(even1, odd1), b1 = _mm256_unpackhi_epi32(even1, odd1);
+  const __m256i t[4] = {_mm256_permute2x128_si256(a0, b0, 0x20), _mm256_permute2x128_si256(a0, b0, 0x31),
+                        _mm256_permute2x128_si256(a1, b1, 0x20), _mm256_permute2x128_si256(a1, b1, 0x31)};
   int sums[nn_layer2];
   return output_layer(finish_sums_avx2(t, sums));
 }
@@ -261,14 +442,15 @@ __attribute__((target("avxvnni"))) inline void add_group_vnni(__m256i* t, __m256
 
 }  // namespace
 
-// The AVX2 form with the AVX-VNNI dot product: one vpdpbusd adds four
-// unsigned-by-signed byte products into each 32-bit lane without
-// saturating, which is what maddubs, madd and add give together here (they
-// never saturate either), in a third of the instructions.
+// By the fixed groups of four inputs with the AVX-VNNI dot product: the
+// inputs clipped and the non-zero groups listed in one pass, and for each
+// group the group repeated in every 32-bit lane times its 128 bytes of
+// weights (four per row); one vpdpbusd adds four unsigned-by-signed byte
+// products into each 32-bit lane without saturating.
 __attribute__((target("avxvnni"))) int nn_evaluate_avx_vnni(const nn_accumulator* acc, int side) {
   alignas(32) int32_t values[group_list_room];
   alignas(32) int32_t groups[group_list_room];
-  const int n = nonzero_values_avx2<false>(acc, side, values, groups);
+  const int n = nonzero_groups_avx2(acc, side, values, groups);
   __m256i a[4], b[4];
   for (int q = 0; q < 4; ++q) a[q] = b[q] = _mm256_setzero_si256();
   int i = 0;

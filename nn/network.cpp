@@ -4,6 +4,7 @@
 // "network.txt" to the binary file "velmora.nn".
 #include "nn/network.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -25,7 +26,9 @@ int network_not_ready = 1;
 
 alignas(64) int8_t w1_by_group[nn_input_groups][4 * nn_layer2];
 alignas(64) int8_t w1_by_pair[nn_hidden][2 * nn_layer2];
-alignas(64) int32_t w1_group_codes[nn_input_groups];
+alignas(64) int32_t w1_group_offsets[nn_input_groups];
+alignas(64) uint8_t w1_input_bounds[2 * nn_hidden];
+alignas(64) uint16_t w1_pair_offsets[nn_hidden];
 
 void prepare_forward_weights() {
   for (int g = 0; g < nn_input_groups; ++g)
@@ -34,18 +37,21 @@ void prepare_forward_weights() {
   for (int p = 0; p < nn_hidden; ++p)
     for (int r = 0; r < nn_layer2; ++r)
       for (int j = 0; j < 2; ++j) w1_by_pair[p][2 * r + j] = network_image.W1[r][2 * p + j];
-  for (int g = 0; g < nn_input_groups; ++g) {
-    int widest = 0;
-    for (int r = 0; r < nn_layer2; ++r)
-      for (int j = 0; j < 4; j += 2) {
-        const int w =
-            127 * (std::abs((int)network_image.W1[r][4 * g + j]) + std::abs((int)network_image.W1[r][4 * g + j + 1]));
-        if (w > widest) widest = w;
-      }
-    // Each 8 groups in the order of the 32-bit lanes of the AVX2 lister's
-    // packs: groups 0, 1, 4, 5, 2, 3, 6, 7.
-    static const int lane_of[8] = {0, 1, 4, 5, 2, 3, 6, 7};
-    w1_group_codes[g / 8 * 8 + lane_of[g % 8]] = g * 4 * nn_layer2 + (widest > 16383 ? group_code_wide : 0);
+  // Each 8 groups in the order of the 32-bit lanes of the AVX2 lister's
+  // packs: groups 0, 1, 4, 5, 2, 3, 6, 7.
+  static const int group_lane[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+  for (int g = 0; g < nn_input_groups; ++g) w1_group_offsets[g / 8 * 8 + group_lane[g % 8]] = g * 4 * nn_layer2;
+  // Each 16 pairs (32 inputs) in the order of the 16-bit lanes of the AVX2
+  // pair lister's packs: pairs 0..3, 8..11, 4..7, 12..15.
+  static const int pair_lane[16] = {0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15};
+  for (int p = 0; p < nn_hidden; ++p) {
+    const int at = p / 16 * 16 + pair_lane[p % 16];
+    w1_pair_offsets[at] = (uint16_t)(p * 2 * nn_layer2 + 1);
+    for (int j = 0; j < 2; ++j) {
+      int largest = 0;
+      for (int r = 0; r < nn_layer2; ++r) largest = std::max(largest, std::abs((int)network_image.W1[r][2 * p + j]));
+      w1_input_bounds[2 * at + j] = (uint8_t)largest;
+    }
   }
 }
 

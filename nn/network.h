@@ -29,25 +29,30 @@ extern int network_not_ready;
 
 // The second layer's weights by groups of four inputs: for each group the
 // four weights of row 0, then of row 1, ... of row 31 (128 bytes), so that
-// one group's products for all 32 rows come from adjacent bytes. Every
-// form but the plain NEON one and the AVX-512 one reads them;
-// prepare_forward_weights makes them (and the by-pair weights below) from
+// one group's products for all 32 rows come from adjacent bytes. The
+// scalar, AVX-VNNI and NEON dot-product forms read them;
+// prepare_forward_weights makes them (and the by-pair tables below) from
 // network_image, and the loaders call it, so whatever else writes the
 // image must call it too.
 constexpr int nn_input_groups = 2 * nn_hidden / 4;
 extern int8_t w1_by_group[nn_input_groups][4 * nn_layer2];
 // The same weights by pairs of inputs: for each pair the two weights of
 // row 0, then of row 1, ... of row 31 (64 bytes), for the AVX-512 form,
-// which makes its groups of four from any two pairs.
+// which makes its groups of four from any two pairs, and the SSE4.1 and
+// AVX2 forms, which multiply pair by pair.
 extern int8_t w1_by_pair[nn_hidden][2 * nn_layer2];
-// Each group's byte offset into the by-group weights, plus group_code_wide
-// when one of its pair sums (two inputs of at most 127 times two weights,
-// as maddubs adds them) can exceed 16,383 in size: two groups without the
-// mark can have their pair sums added in 16 bits without overflow. Each 8
-// groups are kept in the order the AVX2 forms list them in (0, 1, 4, 5, 2,
-// 3, 6, 7).
-constexpr int32_t group_code_wide = 1;
-extern int32_t w1_group_codes[nn_input_groups];
+// Each group's byte offset into the by-group weights, each 8 groups in the
+// order the AVX2 group lister (of the AVX-VNNI form) meets them in (0, 1, 4,
+// 5, 2, 3, 6, 7).
+extern int32_t w1_group_offsets[nn_input_groups];
+// For each input the largest of its 32 weights in size (0..128), each 32
+// inputs in the order of the bytes of the AVX2 lister's packs (0..7,
+// 16..23, 8..15, 24..31), and for each pair of inputs its byte offset into
+// the by-pair weights plus 1 (the low 6 bits are free), each 16 pairs in
+// the order of that lister's 16-bit lanes (0..3, 8..11, 4..7, 12..15): the
+// SSE4.1 and AVX2 forms bound their pair sums with them.
+extern uint8_t w1_input_bounds[2 * nn_hidden];
+extern uint16_t w1_pair_offsets[nn_hidden];
 void prepare_forward_weights();
 
 extern "C" {

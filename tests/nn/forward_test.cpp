@@ -185,6 +185,47 @@ TEST_F(ForwardPassTest, ExtremeSumsReachTheScoreBounds) {
   }
 }
 
+// The pair sums of a step of the AVX2 form (16 pairs) are added in 16
+// bits only while their bounds allow: inputs at 127 on the first n pairs
+// and the same two weights on each of them in row 0 (their negatives in
+// row 1), so that one step's row sums reach n x 127 x (w0 + w1), past 32,767 in some cases
+// (where a sum added in 16 bits would wrap and change the score) and just
+// under it in others.
+TEST_F(ForwardPassTest, PairSumsNearTheSixteenBitLimit) {
+  struct limit_case {
+    int8_t w0, w1;
+    int pairs;
+  };
+  const limit_case cases[] = {
+      {16, 16, 7},    {16, 16, 8},   {16, 16, 16},  {20, 20, 6},     {20, 20, 8},       {20, 20, 13},
+      {64, 64, 4},    {64, 64, 8},   {127, 1, 8},   {127, 127, 3},   {127, 127, 9},     {-128, -128, 8},
+      {-128, 127, 8}, {-40, -40, 8}, {-40, 40, 24}, {100, -100, 40}, {127, -128, 1024},
+  };
+  // Unequal weights on the two rows, so that wrapped sums in both would
+  // not give the same score.
+  network_image.W2[0] = 3;
+  network_image.W2[1] = 1;
+  for (const limit_case& c : cases) {
+    memset(network_image.W1, 0, sizeof network_image.W1);
+    nn_accumulator acc;
+    memset(&acc, 0, sizeof acc);
+    for (int p = 0; p < c.pairs; ++p) {
+      // Inputs 2p and 2p + 1: the side to move's half first.
+      const int column = 2 * p;
+      acc.v[column / nn_hidden][column % nn_hidden] = 32767;
+      acc.v[column / nn_hidden][column % nn_hidden + 1] = 32767;
+      // Row 0 with the case's weights, row 1 with their negatives.
+      network_image.W1[0][column] = c.w0;
+      network_image.W1[0][column + 1] = c.w1;
+      network_image.W1[1][column] = (int8_t)(c.w0 == -128 ? 127 : -c.w0);
+      network_image.W1[1][column + 1] = (int8_t)(c.w1 == -128 ? 127 : -c.w1);
+    }
+    const std::string what =
+        "w " + std::to_string(c.w0) + ", " + std::to_string(c.w1) + " on " + std::to_string(c.pairs) + " pairs";
+    evaluate_all_forms(acc, 0, what);
+  }
+}
+
 TEST_F(ForwardPassTest, AllZeroImageScoresZero) {
   uint64_t state = 77;
   nn_accumulator acc;
