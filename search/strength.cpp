@@ -212,76 +212,77 @@ void choose_weakened_move(const packed_move* result_moves, const int* result_sco
   }
   if (n == 0) return;
 
-  packed_move chosen;
   if (random_move_mode) {
-    chosen = moves[std::rand() % n];
-  } else {
-    // Highest score first; equal scores keep their order.
-    for (int i = 1; i < n; ++i) {
-      const packed_move m = moves[i];
-      const int s = scores[i];
-      int k = i;
-      for (; k > 0 && scores[k - 1] < s; --k) {
-        moves[k] = moves[k - 1];
-        scores[k] = scores[k - 1];
-      }
-      moves[k] = m;
-      scores[k] = s;
-    }
-
-    // Captures that lose more by exchange than the Elo allows are dropped.
-    int elo;
-    if (strength_mode_random) elo = random_easy_level == 1 ? 0 : level_elo;
-    else if (uci_limit_strength) elo = uci_elo;
-    else elo = skill_to_elo(skill_level);
-    const int threshold = see_threshold_for_elo(elo);
-    int kept = 0;
-    for (int i = 0; i < n; ++i) {
-      const packed_move m = moves[i];
-      if ((move_flags(m) & move_capture) && static_exchange_eval(side_to_move, move_to(m), move_from(m), 0) < threshold)
-        continue;
-      moves[kept] = m;
-      scores[kept++] = scores[i];
-    }
-    const int j = kept;
-    // With none kept the best-scored candidate, untouched at the front, is
-    // the only contender.
-    const int g = j > 0 ? j : 1;
-    const int cnt = g < 4 ? g : 4;
-    const int top = scores[0];
-    const int w = weakness, depth_limit = strength_depth_limit;
-    const int o = w > 80 ? w : 80;
-    int m, spread_cap;
-    if (depth_limit == 3) {
-      m = cnt;
-      spread_cap = 2 * o - 60;
-    } else if (depth_limit > 3 || w <= 80) {
-      m = cnt;
-      spread_cap = 100;
-    } else {
-      m = cnt + (w - 80) / 10;
-      if (m > g) m = g;
-      spread_cap = 2 * w - 60;
-    }
-    int spread = top - scores[m - 1];
-    if (spread > spread_cap) spread = spread_cap;
-
-    int best_value = -no_score, best_index = 0;
-    for (int k = 0; k < m; ++k) {
-      const int value = scores[k] + ((top - scores[k]) * w + (std::rand() % w) * spread) / 128;
-      if (value > best_value) {
-        best_value = value;
-        best_index = k;
-      }
-    }
-    // With depth 3 the fifth move gets a damped chance as well.
-    if (depth_limit == 3 && w > 80 && j >= 5) {
-      const int f = (o - 80) * 128 / 70 < 128 ? (o - 80) * 128 / 70 : 128;
-      const int value = scores[4] + (f * (((top - scores[4]) * w + (std::rand() % w) * spread) / 128)) / 128;
-      if (value > best_value) best_index = 4;
-    }
-    chosen = moves[best_index];
+    // The random pick is played without a message.
+    pv_table[0][0] = moves[std::rand() % n];
+    pv_table[0][1] = no_move;
+    return;
   }
+  // Highest score first; equal scores keep their order.
+  for (int i = 1; i < n; ++i) {
+    const packed_move m = moves[i];
+    const int s = scores[i];
+    int k = i;
+    for (; k > 0 && scores[k - 1] < s; --k) {
+      moves[k] = moves[k - 1];
+      scores[k] = scores[k - 1];
+    }
+    moves[k] = m;
+    scores[k] = s;
+  }
+
+  // Captures that lose more by exchange than the Elo allows are dropped.
+  int elo;
+  if (strength_mode_random) elo = random_easy_level == 1 ? 0 : level_elo;
+  else if (uci_limit_strength) elo = uci_elo;
+  else elo = skill_to_elo(skill_level);
+  const int threshold = see_threshold_for_elo(elo);
+  int kept = 0;
+  for (int i = 0; i < n; ++i) {
+    const packed_move m = moves[i];
+    if ((move_flags(m) & move_capture) && static_exchange_eval(side_to_move, move_to(m), move_from(m), 0) < threshold)
+      continue;
+    moves[kept] = m;
+    scores[kept++] = scores[i];
+  }
+  const int j = kept;
+  // With none kept the best-scored candidate, untouched at the front, is
+  // the only contender.
+  const int g = j > 0 ? j : 1;
+  const int cnt = g < 4 ? g : 4;
+  const int top = scores[0];
+  const int w = weakness, depth_limit = strength_depth_limit;
+  const int o = w > 80 ? w : 80;
+  int m, spread_cap;
+  if (depth_limit == 3) {
+    m = cnt;
+    spread_cap = 2 * o - 60;
+  } else if (depth_limit > 3 || w <= 80) {
+    m = cnt;
+    spread_cap = 100;
+  } else {
+    m = cnt + (w - 80) / 10;
+    if (m > g) m = g;
+    spread_cap = 2 * w - 60;
+  }
+  int spread = top - scores[m - 1];
+  if (spread > spread_cap) spread = spread_cap;
+
+  int best_value = -no_score, best_index = 0;
+  for (int k = 0; k < m; ++k) {
+    const int value = scores[k] + ((top - scores[k]) * w + (std::rand() % w) * spread) / 128;
+    if (value > best_value) {
+      best_value = value;
+      best_index = k;
+    }
+  }
+  // With depth 3 the fifth move gets a damped chance as well.
+  if (depth_limit == 3 && w > 80 && j >= 5) {
+    const int f = (o - 80) * 128 / 70 < 128 ? (o - 80) * 128 / 70 : 128;
+    const int value = scores[4] + (f * (((top - scores[4]) * w + (std::rand() % w) * spread) / 128)) / 128;
+    if (value > best_value) best_index = 4;
+  }
+  const packed_move chosen = moves[best_index];
 
   if (chosen != pv_table[0][0]) {
     char text[move_text_size];

@@ -90,10 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
              {SET("UCI_Elo", "100"),  // clamped to 750
               {"info string Elo: 750 FIDE = 394 CCRL", "info string Skill: nivel 15 \\(depth 3, weakness 115\\)"}},
              {SET("Elo Type", "CCRL"), {"info string Skill: nivel 16 \\(depth 3, weakness 98\\)"}},
-             // An unknown type keeps CCRL: 3200 CCRL is full strength, so
-             // nothing is printed (FIDE would print its conversion).
-             {SET("Elo Type", "ELO"), {}},
-             {SET("UCI_Elo", "5000"), {}},
+             {SET("Elo Type", "FIDE"),
+              {"info string Elo: 750 FIDE = 394 CCRL", "info string Skill: nivel 15 \\(depth 3, weakness 115\\)"}},
+             // An unknown type is CCRL.
+             {SET("Elo Type", "ELO"), {"info string Skill: nivel 16 \\(depth 3, weakness 98\\)"}},
+             {SET("UCI_Elo", "5000"), {}},  // 3200 CCRL: full strength
              {SET("Elo Type", "fide"),
               {"info string Elo: 3200 FIDE = 3117 CCRL", "info string Skill: nivel 94 \\(depth 18, weakness 48\\)"}},
              {SET("UCI_LimitStrength", "false"), {}}}},
@@ -105,8 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
              {SET("Random Easy Level", "Board_Legend_2882"),
               {"info string Skill: Random Easy Level Board_Legend_2882 \\(elo 2882, skill 72, depth 14, weakness "
                "96\\)"}},
-             {SET("Random Easy Level", "Club_Player"), {}},  // unknown: the preset stays
-             {SET("Strength Mode", "Skill Level"), {}},      // skill 100: no limit
+             // An unknown preset is the first of the Elo presets, drawn anew.
+             {SET("Random Easy Level", "Club_Player"),
+              {"info string Skill: Random Easy Level Newcomer_750_999 \\(elo (7[5-9][0-9]|8[0-9][0-9]|9[0-9][0-9]), "
+               "skill [0-9]+, depth [0-9]+, weakness [0-9]+\\)"}},
+             {SET("Random Easy Level", "Board_Legend_2882"),
+              {"info string Skill: Random Easy Level Board_Legend_2882 \\(elo 2882, skill 72, depth 14, weakness "
+               "96\\)"}},
+             // An unknown mode is "Skill Level"; at skill 100 no limit.
+             {SET("Strength Mode", "Easy"), {}},
              {SET("Skill Level", "50"), {"info string Skill: nivel 50 \\(depth 10, weakness 130\\)"}},
              {SET("Strength Mode", "Random Easy Level"),
               {"info string Skill: Random Easy Level Board_Legend_2882 \\(elo 2882, skill 72, depth 14, weakness "
@@ -182,6 +190,7 @@ TEST_F(UciStrength, RandomMovePlaysRandomLegalMoves) {
     ASSERT_EQ(w.size(), 2u) << answer;
     setup_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     EXPECT_TRUE(play(w[1].c_str())) << answer;
+    for (const auto& s : seen) EXPECT_EQ(s.find("Skill: plays"), std::string::npos) << s;
     played.insert(w[1]);
   }
   // Twelve draws among 20 moves.

@@ -281,7 +281,9 @@ TEST_F(StrengthLimits, RandomMovePicksEveryLegalMoveAboutEvenly) {
     ++count[pv_table[0][0]];
     ASSERT_EQ(pv_table[0][1], no_move);
   }
-  testing::internal::GetCapturedStdout();
+  // The random pick is played silently, also when it differs from the
+  // searched move.
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   ASSERT_EQ(count.size(), 20u);
   for (const auto& [m, n] : count) {
     EXPECT_TRUE(contains(legal, m)) << move_text(m);
