@@ -14,6 +14,11 @@ extern int level_elo;
 // The last strength message printed (at most 255 characters).
 extern char last_strength_message[256];
 
+// The strongest label (CCRL) that still gets a limit: the engine's full
+// strength at 10+0.1 on the rating scale the tables were measured on. Every
+// label above it plays without a limit.
+constexpr int full_strength_elo = 2230;
+
 constexpr int random_easy_level_count = 13;
 // The values of "Random Easy Level", index 1 to 13 at [0] to [12].
 extern const char* const random_easy_level_names[random_easy_level_count];
