@@ -62,15 +62,13 @@ void set_elo(const char*, int n) {
   uci_elo = n;
   update_strength_limits();
 }
-// For the combos below, a value that is none of theirs leaves the setting
-// as it was.
+// For the strength combos, a value that is none of theirs counts as the
+// first choice ("CCRL", "Skill Level"); the limits follow at once.
 void set_elo_type(const char*, int type) {
-  if (type < 0) return;
   elo_type_fide = type == 1;
   update_strength_limits();
 }
 void set_strength_mode(const char*, int mode) {
-  if (mode < 0) return;
   strength_mode_random = mode == 1;
   update_strength_limits();
 }
@@ -78,9 +76,9 @@ void set_skill(const char*, int n) {
   skill_level = n;
   update_strength_limits();
 }
+// An unknown preset counts as "Newcomer_750_999" (index 2).
 void set_easy_level(const char*, int level) {
-  if (level < 0) return;
-  random_easy_level = level + 1;
+  random_easy_level = level >= 0 ? level + 1 : 2;
   level_elo = 0;
   update_strength_limits();
 }

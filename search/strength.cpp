@@ -39,23 +39,46 @@ const char* const random_easy_level_names[random_easy_level_count] = {
 
 namespace {
 
+// A point of a curve (an Elo, or a skill level for the depth rule, and its
+// value), or a range of Elo from x to y.
 struct curve_point {
-  int elo, value;
+  int x, y;
 };
 
-// Elo and skill level.
-constexpr curve_point elo_skill_table[17] = {
-    {200, 1},   {394, 15},  {524, 18},  {684, 16},  {1019, 17}, {1129, 18}, {1200, 19}, {1400, 20},  {1530, 20},
-    {1835, 22}, {1985, 25}, {2235, 33}, {2385, 40}, {2565, 44}, {2835, 59}, {2910, 81}, {3200, 100},
+// Elo and skill level, both rising: from skill 10 on 12 Elo a level, so
+// that skill and Elo convert both ways without loss. The levels whose Elo
+// lies above full strength play without a limit.
+constexpr curve_point elo_skill_table[] = {
+    {200, 1},
+    {1262, 10},
+    {2330, 99},
+    {3200, 100},
 };
+constexpr int elo_skill_points = sizeof elo_skill_table / sizeof elo_skill_table[0];
 
-// Elo and weakness.
-constexpr curve_point elo_weakness_table[28] = {
-    {394, 115},  {524, 104},  {732, 96},   {808, 105},  {888, 30},   {932, 21},   {1000, 93},
-    {1100, 85},  {1200, 101}, {1300, 78},  {1400, 150}, {1500, 140}, {1600, 129}, {1700, 119},
-    {1800, 108}, {1900, 75},  {2000, 135}, {2100, 57},  {2200, 132}, {2300, 129}, {2400, 105},
-    {2500, 121}, {2600, 120}, {2700, 135}, {2800, 63},  {2900, 104}, {3000, 81},  {3100, 48},
+// Skill level and depth limit, rising with the skill. From skill 78 (Elo
+// 2078) on the limit hardly ever binds at 10+0.1.
+constexpr curve_point skill_depth_table[] = {
+    {1, 1}, {2, 2}, {4, 3}, {10, 4}, {32, 5}, {46, 6}, {53, 7}, {60, 8}, {70, 10}, {71, 14}, {78, 30}, {99, 30},
 };
+constexpr int skill_depth_points = sizeof skill_depth_table / sizeof skill_depth_table[0];
+
+// Elo and weakness, measured in games at 10+0.1 against Stockfish at the
+// same "UCI_Elo", together with the depth limit of the Elo's skill. Within
+// one depth limit the weakness falls as the Elo rises. Where the limit
+// grows by a ply (Elo 554, 1262, 1526 and 1694: skill 4, 10, 32 and 46) the
+// ply is worth more than the weakness left, so the weakness starts again
+// from a higher value. The root scores of all moves but the best are
+// bounds, mostly at or just below the best score, so that even a small
+// weakness often picks a move that only looks level; only the last steps
+// lead up to full strength.
+constexpr curve_point elo_weakness_table[] = {
+    {200, 150}, {553, 150},  {1261, 64}, {1262, 128}, {1280, 128}, {1525, 57}, {1526, 128},
+    {1693, 77}, {1694, 112}, {1862, 96}, {1982, 80},  {1994, 48},  {2078, 32}, {full_strength_elo, 2},
+};
+constexpr int elo_weakness_points = sizeof elo_weakness_table / sizeof elo_weakness_table[0];
+// The weakness of skill levels 0 and 1 and of Elo 200 and below.
+constexpr int weakest = elo_weakness_table[0].y;
 
 // Elo ranges of the presets 2 to 13 (index 1, "Random_Move", has none).
 constexpr curve_point level_elo_range[random_easy_level_count + 1] = {
@@ -65,15 +88,19 @@ constexpr curve_point level_elo_range[random_easy_level_count + 1] = {
 
 inline int interpolate(int x, int x0, int y0, int x1, int y1) { return y0 + (x - x0) * (y1 - y0) / (x1 - x0); }
 
-// The value at Elo e on the segment that ends at the first point whose Elo
-// is at least e.
+// The value at e on the segment that ends at the first point whose x is
+// at least e.
 int value_on_curve(const curve_point* points, int count, int e) {
   int i = 1;
-  while (i < count - 1 && points[i].elo < e) ++i;
-  return interpolate(e, points[i - 1].elo, points[i - 1].value, points[i].elo, points[i].value);
+  while (i < count - 1 && points[i].x < e) ++i;
+  return interpolate(e, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
 }
 
-int depth_for_skill(int s) { return s / 5 >= 2 ? s / 5 : 1; }
+int depth_for_skill(int s) {
+  if (s <= skill_depth_table[0].x) return skill_depth_table[0].y;
+  if (s >= skill_depth_table[skill_depth_points - 1].x) return skill_depth_table[skill_depth_points - 1].y;
+  return value_on_curve(skill_depth_table, skill_depth_points, s);
+}
 
 // The FIDE to CCRL conversion of "UCI_Elo"; prints the pair.
 int fide_to_ccrl(int fide) {
@@ -88,13 +115,12 @@ int fide_to_ccrl(int fide) {
 bool limits_for_elo(int e, int* depth, int* weak, int* skill_shown) {
   if (e <= 200) {
     *depth = 1;
-    *weak = 115;
+    *weak = weakest;
     *skill_shown = 1;
     return true;
   }
-  if (e >= 3200) return false;
+  if (e > full_strength_elo) return false;
   const int s = elo_to_skill(e);
-  if (s >= 100) return false;
   *depth = depth_for_skill(s);
   *weak = weakness_for_elo(e);
   *skill_shown = s;
@@ -109,18 +135,18 @@ int skill_to_elo(int skill) {
   // The segment ends at the first point whose skill is at least the level;
   // points where the skill does not rise are passed over that way.
   int i = 1;
-  while (elo_skill_table[i].value < skill) ++i;
+  while (elo_skill_table[i].y < skill) ++i;
   const curve_point& p0 = elo_skill_table[i - 1];
   const curve_point& p1 = elo_skill_table[i];
-  return interpolate(skill, p0.value, p0.elo, p1.value, p1.elo);
+  return interpolate(skill, p0.y, p0.x, p1.y, p1.x);
 }
 
-int elo_to_skill(int elo) { return value_on_curve(elo_skill_table, 17, elo); }
+int elo_to_skill(int elo) { return value_on_curve(elo_skill_table, elo_skill_points, elo); }
 
 int weakness_for_elo(int elo) {
-  if (elo < 395) return 115;
-  if (elo > 3099) return 48;
-  return value_on_curve(elo_weakness_table, 28, elo);
+  if (elo <= elo_weakness_table[0].x) return elo_weakness_table[0].y;
+  if (elo >= elo_weakness_table[elo_weakness_points - 1].x) return elo_weakness_table[elo_weakness_points - 1].y;
+  return value_on_curve(elo_weakness_table, elo_weakness_points, elo);
 }
 
 int see_threshold_for_elo(int elo) {
@@ -143,8 +169,7 @@ void update_strength_limits() {
     } else {
       random_move_mode = 0;
       const curve_point range = level_elo_range[level];
-      if (level_elo == 0)
-        level_elo = range.elo == range.value ? range.elo : range.elo + std::rand() % (range.value - range.elo + 1);
+      if (level_elo == 0) level_elo = range.x == range.y ? range.x : range.x + std::rand() % (range.y - range.x + 1);
       limited = limits_for_elo(level_elo, &depth, &weak, &skill_shown);
     }
   } else {
@@ -155,7 +180,9 @@ void update_strength_limits() {
       limited = true;
       if (s <= 1) {
         depth = 1;
-        weak = 115;
+        weak = weakest;
+      } else if (skill_to_elo(s) > full_strength_elo) {
+        limited = false;
       } else {
         depth = depth_for_skill(s);
         weak = weakness_for_elo(skill_to_elo(s));
@@ -212,76 +239,81 @@ void choose_weakened_move(const packed_move* result_moves, const int* result_sco
   }
   if (n == 0) return;
 
-  packed_move chosen;
   if (random_move_mode) {
-    chosen = moves[std::rand() % n];
-  } else {
-    // Highest score first; equal scores keep their order.
-    for (int i = 1; i < n; ++i) {
-      const packed_move m = moves[i];
-      const int s = scores[i];
-      int k = i;
-      for (; k > 0 && scores[k - 1] < s; --k) {
-        moves[k] = moves[k - 1];
-        scores[k] = scores[k - 1];
-      }
-      moves[k] = m;
-      scores[k] = s;
-    }
-
-    // Captures that lose more by exchange than the Elo allows are dropped.
-    int elo;
-    if (strength_mode_random) elo = random_easy_level == 1 ? 0 : level_elo;
-    else if (uci_limit_strength) elo = uci_elo;
-    else elo = skill_to_elo(skill_level);
-    const int threshold = see_threshold_for_elo(elo);
-    int kept = 0;
-    for (int i = 0; i < n; ++i) {
-      const packed_move m = moves[i];
-      if ((move_flags(m) & move_capture) && static_exchange_eval(side_to_move, move_to(m), move_from(m), 0) < threshold)
-        continue;
-      moves[kept] = m;
-      scores[kept++] = scores[i];
-    }
-    const int j = kept;
-    // With none kept the best-scored candidate, untouched at the front, is
-    // the only contender.
-    const int g = j > 0 ? j : 1;
-    const int cnt = g < 4 ? g : 4;
-    const int top = scores[0];
-    const int w = weakness, depth_limit = strength_depth_limit;
-    const int o = w > 80 ? w : 80;
-    int m, spread_cap;
-    if (depth_limit == 3) {
-      m = cnt;
-      spread_cap = 2 * o - 60;
-    } else if (depth_limit > 3 || w <= 80) {
-      m = cnt;
-      spread_cap = 100;
-    } else {
-      m = cnt + (w - 80) / 10;
-      if (m > g) m = g;
-      spread_cap = 2 * w - 60;
-    }
-    int spread = top - scores[m - 1];
-    if (spread > spread_cap) spread = spread_cap;
-
-    int best_value = -no_score, best_index = 0;
-    for (int k = 0; k < m; ++k) {
-      const int value = scores[k] + ((top - scores[k]) * w + (std::rand() % w) * spread) / 128;
-      if (value > best_value) {
-        best_value = value;
-        best_index = k;
-      }
-    }
-    // With depth 3 the fifth move gets a damped chance as well.
-    if (depth_limit == 3 && w > 80 && j >= 5) {
-      const int f = (o - 80) * 128 / 70 < 128 ? (o - 80) * 128 / 70 : 128;
-      const int value = scores[4] + (f * (((top - scores[4]) * w + (std::rand() % w) * spread) / 128)) / 128;
-      if (value > best_value) best_index = 4;
-    }
-    chosen = moves[best_index];
+    // The random pick is played without a message.
+    pv_table[0][0] = moves[std::rand() % n];
+    pv_table[0][1] = no_move;
+    return;
   }
+  // Highest score first; equal scores keep their order.
+  for (int i = 1; i < n; ++i) {
+    const packed_move m = moves[i];
+    const int s = scores[i];
+    int k = i;
+    for (; k > 0 && scores[k - 1] < s; --k) {
+      moves[k] = moves[k - 1];
+      scores[k] = scores[k - 1];
+    }
+    moves[k] = m;
+    scores[k] = s;
+  }
+
+  // Captures that lose more by exchange than the Elo allows are dropped.
+  int elo;
+  if (strength_mode_random) elo = random_easy_level == 1 ? 0 : level_elo;
+  else if (uci_limit_strength) elo = uci_elo;
+  else elo = skill_to_elo(skill_level);
+  const int threshold = see_threshold_for_elo(elo);
+  int kept = 0;
+  for (int i = 0; i < n; ++i) {
+    const packed_move m = moves[i];
+    if ((move_flags(m) & move_capture) && static_exchange_eval(side_to_move, move_to(m), move_from(m), 0) < threshold)
+      continue;
+    moves[kept] = m;
+    scores[kept++] = scores[i];
+  }
+  const int j = kept;
+  // With none kept the best-scored candidate, untouched at the front, is
+  // the only contender.
+  const int g = j > 0 ? j : 1;
+  const int cnt = g < 4 ? g : 4;
+  const int top = scores[0];
+  const int w = weakness, depth_limit = strength_depth_limit;
+  const int o = w > 80 ? w : 80;
+  int m, spread_cap;
+  if (depth_limit == 3) {
+    m = cnt;
+    spread_cap = 2 * o - 60;
+  } else if (depth_limit > 3 || w <= 80) {
+    m = cnt;
+    spread_cap = 100;
+  } else {
+    m = cnt + (w - 80) / 10;
+    if (m > g) m = g;
+    spread_cap = 2 * w - 60;
+  }
+  int spread = top - scores[m - 1];
+  if (spread > spread_cap) spread = spread_cap;
+
+  int best_value = -no_score, best_index = 0;
+  // The score gap is shrunk by at most its whole width (w up to 128): a
+  // larger weakness adds only noise, so a lower-scored contender never
+  // gets the higher value by its lower score alone.
+  const int shrink = w < 128 ? w : 128;
+  for (int k = 0; k < m; ++k) {
+    const int value = scores[k] + ((top - scores[k]) * shrink + (std::rand() % w) * spread) / 128;
+    if (value > best_value) {
+      best_value = value;
+      best_index = k;
+    }
+  }
+  // With depth 3 the fifth move gets a damped chance as well.
+  if (depth_limit == 3 && w > 80 && j >= 5) {
+    const int f = (o - 80) * 128 / 70 < 128 ? (o - 80) * 128 / 70 : 128;
+    const int value = scores[4] + (f * (((top - scores[4]) * shrink + (std::rand() % w) * spread) / 128)) / 128;
+    if (value > best_value) best_index = 4;
+  }
+  const packed_move chosen = moves[best_index];
 
   if (chosen != pv_table[0][0]) {
     char text[move_text_size];

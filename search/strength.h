@@ -14,6 +14,12 @@ extern int level_elo;
 // The last strength message printed (at most 255 characters).
 extern char last_strength_message[256];
 
+// The strongest label (CCRL) that still gets a limit: the engine's full
+// strength at 10+0.1 on the rating scale the tables were measured on
+// (Stockfish's own UCI_Elo; 100 games against UCI_Elo 2250 gave 2161 +/-
+// 63). Every label above it plays without a limit.
+constexpr int full_strength_elo = 2170;
+
 constexpr int random_easy_level_count = 13;
 // The values of "Random Easy Level", index 1 to 13 at [0] to [12].
 extern const char* const random_easy_level_names[random_easy_level_count];

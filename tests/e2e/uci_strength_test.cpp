@@ -74,45 +74,52 @@ TEST_P(StrengthSessions, PrintTheirMessagesOncePerChange) {
 
 #define SET(name, value) "setoption name " name " value " value
 
+#define NEWCOMER                                                                                                       \
+  "info string Skill: Random Easy Level Newcomer_750_999 \\(elo (7[5-9][0-9]|8[0-9][0-9]|9[0-9][0-9]), skill [0-9]+, " \
+  "depth 3, weakness [0-9]+\\)"
+#define EXPERT                                                                                                 \
+  "info string Skill: Random Easy Level Expert_2000_2199 \\(elo 2[01][0-9][0-9], skill [0-9]+, depth [0-9]+, " \
+  "weakness [0-9]+\\)"
+
 INSTANTIATE_TEST_SUITE_P(
     Uci, StrengthSessions,
     ::testing::Values(
         session_case{"SkillLevel",
-                     {{SET("Skill Level", "10"), {"info string Skill: nivel 10 \\(depth 2, weakness 115\\)"}},
+                     {{SET("Skill Level", "10"), {"info string Skill: nivel 10 \\(depth 4, weakness 128\\)"}},
                       {SET("Skill Level", "10"), {}},
                       {SET("Skill Level", "150"), {}},  // clamped to 100: no limit
-                      {SET("Skill Level", "-5"), {"info string Skill: nivel 0 \\(depth 1, weakness 115\\)"}},
-                      {SET("skill level", "99"), {"info string Skill: nivel 99 \\(depth 19, weakness 48\\)"}}}},
+                      {SET("Skill Level", "-5"), {"info string Skill: nivel 0 \\(depth 1, weakness 150\\)"}},
+                      {SET("skill level", "85"), {"info string Skill: nivel 85 \\(depth 30, weakness 5\\)"}},
+                      {SET("Skill Level", "95"), {}}}},  // above full strength: no limit
         session_case{
             "EloAndEloType",
-            {{SET("UCI_LimitStrength", "true"),
-              {"info string Elo: 2900 FIDE = 2783 CCRL", "info string Skill: nivel 56 \\(depth 11, weakness 76\\)"}},
+            // 2900 FIDE is above full strength: only the conversion is printed.
+            {{SET("UCI_LimitStrength", "true"), {"info string Elo: 2900 FIDE = 2783 CCRL"}},
              {SET("UCI_Elo", "100"),  // clamped to 750
-              {"info string Elo: 750 FIDE = 394 CCRL", "info string Skill: nivel 15 \\(depth 3, weakness 115\\)"}},
-             {SET("Elo Type", "CCRL"), {"info string Skill: nivel 16 \\(depth 3, weakness 98\\)"}},
-             // An unknown type keeps CCRL: 3200 CCRL is full strength, so
-             // nothing is printed (FIDE would print its conversion).
-             {SET("Elo Type", "ELO"), {}},
-             {SET("UCI_Elo", "5000"), {}},
-             {SET("Elo Type", "fide"),
-              {"info string Elo: 3200 FIDE = 3117 CCRL", "info string Skill: nivel 94 \\(depth 18, weakness 48\\)"}},
+              {"info string Elo: 750 FIDE = 394 CCRL", "info string Skill: nivel 2 \\(depth 2, weakness 150\\)"}},
+             {SET("Elo Type", "CCRL"), {"info string Skill: nivel 5 \\(depth 3, weakness [0-9]+\\)"}},
+             {SET("Elo Type", "FIDE"),
+              {"info string Elo: 750 FIDE = 394 CCRL", "info string Skill: nivel 2 \\(depth 2, weakness 150\\)"}},
+             // An unknown type is CCRL.
+             {SET("Elo Type", "ELO"), {"info string Skill: nivel 5 \\(depth 3, weakness [0-9]+\\)"}},
+             {SET("UCI_Elo", "5000"), {}},  // 3200 CCRL: full strength
+             {SET("Elo Type", "fide"), {"info string Elo: 3200 FIDE = 3117 CCRL"}},
+             {SET("UCI_Elo", "2000"),
+              {"info string Elo: 2000 FIDE = 1783 CCRL",
+               "info string Skill: nivel 53 \\(depth [0-9]+, weakness [0-9]+\\)"}},
              {SET("UCI_LimitStrength", "false"), {}}}},
-        session_case{
-            "Presets",
-            {{SET("Strength Mode", "Random Easy Level"),
-              {"info string Skill: Random Easy Level Newcomer_750_999 \\(elo (7[5-9][0-9]|9[0-9][0-9]|8[0-9][0-9]), "
-               "skill 1[0-9], depth 3, weakness [0-9]+\\)"}},
-             {SET("Random Easy Level", "Board_Legend_2882"),
-              {"info string Skill: Random Easy Level Board_Legend_2882 \\(elo 2882, skill 72, depth 14, weakness "
-               "96\\)"}},
-             {SET("Random Easy Level", "Club_Player"), {}},  // unknown: the preset stays
-             {SET("Strength Mode", "Skill Level"), {}},      // skill 100: no limit
-             {SET("Skill Level", "50"), {"info string Skill: nivel 50 \\(depth 10, weakness 130\\)"}},
-             {SET("Strength Mode", "Random Easy Level"),
-              {"info string Skill: Random Easy Level Board_Legend_2882 \\(elo 2882, skill 72, depth 14, weakness "
-               "96\\)"}},
-             {SET("Random Easy Level", "random_move"),
-              {"info string Skill: Random Easy Level Random_Move \\(depth 1, weakness 115\\)"}}}}),
+        session_case{"Presets",
+                     {{SET("Strength Mode", "Random Easy Level"), {NEWCOMER}},
+                      {SET("Random Easy Level", "Board_Legend_2882"), {}},  // above full strength: no limit
+                      // An unknown preset is the first of the Elo presets, drawn anew.
+                      {SET("Random Easy Level", "Club_Player"), {NEWCOMER}},
+                      {SET("Random Easy Level", "Expert_2000_2199"), {EXPERT}},
+                      // An unknown mode is "Skill Level"; at skill 100 no limit.
+                      {SET("Strength Mode", "Easy"), {}},
+                      {SET("Skill Level", "50"), {"info string Skill: nivel 50 \\(depth [0-9]+, weakness [0-9]+\\)"}},
+                      {SET("Strength Mode", "Random Easy Level"), {EXPERT}},
+                      {SET("Random Easy Level", "random_move"),
+                       {"info string Skill: Random Easy Level Random_Move \\(depth 1, weakness 115\\)"}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // At a preset every "ucinewgame" draws a new Elo within its range (printed
@@ -120,9 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UciStrength, NewGameDrawsANewEloAtAPreset) {
   start();
   messages_of(SET("Strength Mode", "Random Easy Level"));
-  messages_of(SET("Random Easy Level", "Grand_Master_2500_2699"));
+  messages_of(SET("Random Easy Level", "Strong_Player_Club_1700_1999"));
   static const std::regex form(
-      "info string Skill: Random Easy Level Grand_Master_2500_2699 \\(elo (2[56][0-9][0-9]), skill [0-9]+, depth "
+      "info string Skill: Random Easy Level Strong_Player_Club_1700_1999 \\(elo ([0-9]+), skill [0-9]+, depth "
       "[0-9]+, weakness [0-9]+\\)");
   std::set<int> elos;
   for (int game = 0; game < 8; ++game)
@@ -133,8 +140,8 @@ TEST_F(UciStrength, NewGameDrawsANewEloAtAPreset) {
     }
   EXPECT_GE(elos.size(), 2u);
   for (int e : elos) {
-    EXPECT_GE(e, 2500);
-    EXPECT_LE(e, 2699);
+    EXPECT_GE(e, 1700);
+    EXPECT_LE(e, 1999);
   }
   // In the skill mode "ucinewgame" prints nothing.
   messages_of(SET("Strength Mode", "Skill Level"));
@@ -159,7 +166,7 @@ TEST_F(UciStrength, SkillLevelCapsTheDepthAndPlaysWithoutPonder) {
     e.send("position startpos moves e2e4");
     std::vector<std::string> seen;
     const std::string answer = uci_go(e, "go depth 12", &seen);
-    EXPECT_EQ(deepest(seen), 2);
+    EXPECT_EQ(deepest(seen), 4);
     const auto w = split_words(answer);
     ASSERT_EQ(w.size(), 2u) << answer;  // no ponder move after a weakened choice
     setup_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
@@ -182,6 +189,7 @@ TEST_F(UciStrength, RandomMovePlaysRandomLegalMoves) {
     ASSERT_EQ(w.size(), 2u) << answer;
     setup_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     EXPECT_TRUE(play(w[1].c_str())) << answer;
+    for (const auto& s : seen) EXPECT_EQ(s.find("Skill: plays"), std::string::npos) << s;
     played.insert(w[1]);
   }
   // Twelve draws among 20 moves.

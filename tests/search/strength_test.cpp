@@ -84,57 +84,62 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, StrengthCases,
     ::testing::Values(
         limit_case{"defaults_no_limit", 0, 100, 0, 2900, 1, 2, 0, 0, 0, ""},
-        limit_case{"skill_0", 0, 0, 0, 2900, 1, 2, 0, 1, 115, NIVEL(0, 1, 115)},
-        limit_case{"skill_1", 0, 1, 0, 2900, 1, 2, 0, 1, 115, NIVEL(1, 1, 115)},
-        limit_case{"skill_10", 0, 10, 0, 2900, 1, 2, 0, 2, 115, NIVEL(10, 2, 115)},
-        limit_case{"skill_50", 0, 50, 0, 2900, 1, 2, 0, 10, 130, NIVEL(50, 10, 130)},
-        limit_case{"skill_99", 0, 99, 0, 2900, 1, 2, 0, 19, 48, NIVEL(99, 19, 48)},
+        limit_case{"skill_0", 0, 0, 0, 2900, 1, 2, 0, 1, 150, NIVEL(0, 1, 150)},
+        limit_case{"skill_1", 0, 1, 0, 2900, 1, 2, 0, 1, 150, NIVEL(1, 1, 150)},
+        limit_case{"skill_2", 0, 2, 0, 2900, 1, 2, 0, 2, 150, NIVEL(2, 2, 150)},
+        // Skill 10 is Elo 1262, where the fourth ply comes in with the
+        // weakness started again from 128.
+        limit_case{"skill_10", 0, 10, 0, 2900, 1, 2, 0, 4, 128, NIVEL(10, 4, 128)},
+        limit_case{"skill_20", 0, 20, 0, 2900, 1, 2, 0, 4, 99, NIVEL(20, 4, 99)},
+        limit_case{"skill_50", 0, 50, 0, 2900, 1, 2, 0, 6, 108, NIVEL(50, 6, 108)},
+        // Skill 85 is Elo 2162, the last level below full strength.
+        limit_case{"skill_85", 0, 85, 0, 2900, 1, 2, 0, 30, 5, NIVEL(85, 30, 5)},
+        limit_case{"skill_86_full_strength", 0, 86, 0, 2900, 1, 2, 0, 0, 0, ""},
         // Below 100 the skill level decides, whatever UCI_LimitStrength says.
-        limit_case{"skill_10_over_limit_strength", 0, 10, 1, 1500, 0, 2, 0, 2, 115, NIVEL(10, 2, 115)},
-        limit_case{"elo_2900_ccrl", 0, 100, 1, 2900, 0, 2, 0, 15, 104, NIVEL(78, 15, 104)},
-        limit_case{"elo_2900_fide", 0, 100, 1, 2900, 1, 2, 0, 11, 76,
-                   "info string Elo: 2900 FIDE = 2783 CCRL\n" NIVEL(56, 11, 76)},
-        limit_case{"elo_750_fide", 0, 100, 1, 750, 1, 2, 0, 3, 115,
-                   "info string Elo: 750 FIDE = 394 CCRL\n" NIVEL(15, 3, 115)},
+        limit_case{"skill_10_over_limit_strength", 0, 10, 1, 1500, 0, 2, 0, 4, 128, NIVEL(10, 4, 128)},
+        limit_case{"elo_1350_ccrl", 0, 100, 1, 1350, 0, 2, 0, 4, 108, NIVEL(17, 4, 108)},
+        limit_case{"elo_2000_ccrl", 0, 100, 1, 2000, 0, 2, 0, 14, 47, NIVEL(71, 14, 47)},
+        limit_case{"elo_full_strength_ccrl", 0, 100, 1, full_strength_elo, 0, 2, 0, 30, 2, NIVEL(85, 30, 2)},
+        limit_case{"elo_above_full_strength_ccrl", 0, 100, 1, full_strength_elo + 1, 0, 2, 0, 0, 0, ""},
+        limit_case{"elo_2900_fide", 0, 100, 1, 2900, 1, 2, 0, 0, 0, "info string Elo: 2900 FIDE = 2783 CCRL\n"},
+        limit_case{"elo_2200_fide", 0, 100, 1, 2200, 1, 2, 0, 16, 46,
+                   "info string Elo: 2200 FIDE = 2006 CCRL\n" NIVEL(72, 16, 46)},
+        limit_case{"elo_750_fide", 0, 100, 1, 750, 1, 2, 0, 2, 150,
+                   "info string Elo: 750 FIDE = 394 CCRL\n" NIVEL(2, 2, 150)},
         limit_case{"elo_3200_ccrl_no_limit", 0, 100, 1, 3200, 0, 2, 0, 0, 0, ""},
-        limit_case{"elo_3200_fide", 0, 100, 1, 3200, 1, 2, 0, 18, 48,
-                   "info string Elo: 3200 FIDE = 3117 CCRL\n" NIVEL(94, 18, 48)},
+        limit_case{"elo_3200_fide", 0, 100, 1, 3200, 1, 2, 0, 0, 0, "info string Elo: 3200 FIDE = 3117 CCRL\n"},
         limit_case{"limit_strength_off_no_limit", 0, 100, 0, 750, 1, 2, 0, 0, 0, ""},
         // The presets, each at the lowest Elo of its range.
         limit_case{"random_move", 1, 100, 0, 2900, 1, 1, 0, 1, 115,
                    "info string Skill: Random Easy Level Random_Move (depth 1, weakness 115)\n"},
-        limit_case{"newcomer", 1, 100, 0, 2900, 1, 2, 750, 3, 98, PRESET("Newcomer_750_999", 750, 16, 3, 98)},
-        limit_case{"beginner", 1, 100, 0, 2900, 1, 3, 1000, 3, 93, PRESET("Beginner_1000_1199", 1000, 16, 3, 93)},
-        limit_case{"weak_club", 1, 100, 0, 2900, 1, 4, 1200, 3, 101,
-                   PRESET("Weak_Player_Club_1200_1399", 1200, 19, 3, 101)},
-        limit_case{"average_club", 1, 100, 0, 2900, 1, 5, 1400, 4, 150,
-                   PRESET("Average_Player_Club_1400_1699", 1400, 20, 4, 150)},
-        limit_case{"strong_club", 1, 100, 0, 2900, 1, 6, 1700, 4, 119,
-                   PRESET("Strong_Player_Club_1700_1999", 1700, 21, 4, 119)},
-        limit_case{"expert", 1, 100, 0, 2900, 1, 7, 2000, 5, 135, PRESET("Expert_2000_2199", 2000, 25, 5, 135)},
-        limit_case{"candidate_master", 1, 100, 0, 2900, 1, 8, 2200, 6, 132,
-                   PRESET("Candidate_Master_2200_2299", 2200, 31, 6, 132)},
-        limit_case{"fide_master", 1, 100, 0, 2900, 1, 9, 2300, 7, 129,
-                   PRESET("FIDE_Master_2300_2399", 2300, 36, 7, 129)},
-        limit_case{"international_master", 1, 100, 0, 2900, 1, 10, 2400, 8, 105,
-                   PRESET("International_Master_2400_2499", 2400, 40, 8, 105)},
-        limit_case{"grand_master", 1, 100, 0, 2900, 1, 11, 2500, 8, 121,
-                   PRESET("Grand_Master_2500_2699", 2500, 42, 8, 121)},
-        limit_case{"super_grand_master_top", 1, 100, 0, 2900, 1, 12, 2799, 11, 64,
-                   PRESET("Super_Grand_Master_2700_2799", 2799, 57, 11, 64)},
-        limit_case{"board_legend", 1, 100, 0, 2900, 1, 13, 0, 14, 96, PRESET("Board_Legend_2882", 2882, 72, 14, 96)}),
+        limit_case{"newcomer", 1, 100, 0, 2900, 1, 2, 750, 3, 127, PRESET("Newcomer_750_999", 750, 5, 3, 127)},
+        limit_case{"beginner", 1, 100, 0, 2900, 1, 3, 1000, 3, 96, PRESET("Beginner_1000_1199", 1000, 7, 3, 96)},
+        limit_case{"weak_club", 1, 100, 0, 2900, 1, 4, 1200, 3, 72,
+                   PRESET("Weak_Player_Club_1200_1399", 1200, 9, 3, 72)},
+        limit_case{"average_club", 1, 100, 0, 2900, 1, 5, 1400, 4, 94,
+                   PRESET("Average_Player_Club_1400_1699", 1400, 21, 4, 94)},
+        limit_case{"strong_club", 1, 100, 0, 2900, 1, 6, 1700, 6, 112,
+                   PRESET("Strong_Player_Club_1700_1999", 1700, 46, 6, 112)},
+        limit_case{"expert", 1, 100, 0, 2900, 1, 7, 2000, 14, 47, PRESET("Expert_2000_2199", 2000, 71, 14, 47)},
+        limit_case{"expert_2150", 1, 100, 0, 2900, 1, 7, 2150, 30, 9, PRESET("Expert_2000_2199", 2150, 84, 30, 9)},
+        // Above full strength a preset plays without a limit.
+        limit_case{"expert_full_strength", 1, 100, 0, 2900, 1, 7, 2199, 0, 0, ""},
+        limit_case{"board_legend", 1, 100, 0, 2900, 1, 13, 0, 0, 0, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StrengthLimits, CurvesAtTheirSegmentEnds) {
   struct {
     int skill, elo;
-  } skills[] = {{0, 200},   {1, 200},   {2, 213},   {15, 394},  {16, 437},  {18, 524},   {19, 1200},
-                {20, 1400}, {21, 1682}, {22, 1835}, {44, 2565}, {81, 2910}, {100, 3200}, {120, 3200}};
+  } skills[] = {{0, 200},   {1, 200},   {2, 318},   {9, 1144},  {10, 1262},  {11, 1274},
+                {50, 1742}, {79, 2090}, {80, 2102}, {99, 2330}, {100, 3200}, {120, 3200}};
   for (const auto& c : skills) EXPECT_EQ(skill_to_elo(c.skill), c.elo) << "skill " << c.skill;
+  // Each depth limit starts again from a higher weakness (Elo 1262, 1526,
+  // 1694); full strength ends the table.
   struct {
     int elo, skill, weakness;
-  } elos[] = {{201, 1, 115},   {394, 15, 115},  {395, 15, 115}, {525, 18, 104},
-              {1400, 20, 150}, {2911, 81, 102}, {3099, 93, 49}, {3100, 93, 48}};
+  } elos[] = {{201, 1, 150},  {553, 3, 150},   {554, 4, 150},  {1261, 9, 64},   {1262, 10, 128},
+              {1525, 31, 57}, {1526, 32, 128}, {1693, 45, 77}, {1694, 46, 112}, {full_strength_elo, 85, 2},
+              {3199, 99, 2}};
   for (const auto& c : elos) {
     EXPECT_EQ(elo_to_skill(c.elo), c.skill) << "Elo " << c.elo;
     EXPECT_EQ(weakness_for_elo(c.elo), c.weakness) << "Elo " << c.elo;
@@ -146,22 +151,115 @@ TEST_F(StrengthLimits, CurvesAtTheirSegmentEnds) {
   for (const auto& c : thresholds) EXPECT_EQ(see_threshold_for_elo(c.elo), c.threshold) << "Elo " << c.elo;
 }
 
+// The limits of one setting, printed messages dropped.
+struct limits {
+  int depth, weakness;
+};
+limits limits_now() {
+  update_and_capture();
+  return {strength_depth_limit, weakness};
+}
+// The limits of a higher label may not be weaker: the depth limit never
+// falls (0 = none counts as the deepest), and at the same depth the
+// weakness never rises. Where the depth rises the weakness may start again
+// higher: one ply is worth more than the weakness it replaces.
+void expect_not_weaker(const limits& now, const limits& last, const char* what, int value) {
+  if (now.depth == 0) {
+    EXPECT_EQ(now.weakness, 0) << what << " " << value;
+    return;
+  }
+  ASSERT_NE(last.depth, 0) << what << " " << value;
+  ASSERT_GE(now.depth, last.depth) << what << " " << value;
+  if (now.depth == last.depth) ASSERT_LE(now.weakness, last.weakness) << what << " " << value;
+}
+
+TEST_F(StrengthLimits, LimitsEaseMonotonicallyAsTheLabelRises) {
+  // Every UCI_Elo as CCRL; above full strength there is no limit.
+  uci_limit_strength = 1;
+  elo_type_fide = 0;
+  uci_elo = 750;
+  limits last = limits_now();
+  int first_unlimited = 0;
+  for (int e = 751; e <= 3200; ++e) {
+    uci_elo = e;
+    const limits now = limits_now();
+    expect_not_weaker(now, last, "UCI_Elo", e);
+    if (now.depth == 0 && !first_unlimited) first_unlimited = e;
+    last = now;
+  }
+  EXPECT_EQ(first_unlimited, full_strength_elo + 1);
+
+  // Every skill level, and its Elo rising with it; the levels above full
+  // strength play without a limit.
+  uci_limit_strength = 0;
+  skill_level = 0;
+  last = limits_now();
+  int first_unlimited_skill = 0;
+  for (int s = 1; s <= 100; ++s) {
+    skill_level = s;
+    const limits now = limits_now();
+    expect_not_weaker(now, last, "skill", s);
+    if (s >= 2) EXPECT_GT(skill_to_elo(s), skill_to_elo(s - 1)) << "skill " << s;
+    if (now.depth == 0 && !first_unlimited_skill) first_unlimited_skill = s;
+    last = now;
+  }
+  ASSERT_GT(first_unlimited_skill, 10);
+  EXPECT_GT(skill_to_elo(first_unlimited_skill), full_strength_elo);
+  EXPECT_LE(skill_to_elo(first_unlimited_skill - 1), full_strength_elo);
+  // Skill and Elo convert both ways from skill 10 on.
+  for (int s = 10; s <= 99; ++s) EXPECT_EQ(elo_to_skill(skill_to_elo(s)), s) << "skill " << s;
+
+  // The Elo-to-skill curve rises with the Elo as well.
+  for (int e = 202; e <= 3199; ++e) ASSERT_GE(elo_to_skill(e), elo_to_skill(e - 1)) << "Elo " << e;
+}
+
+// Two quiet candidates 100 apart, searched with a deep limit: however large
+// the weakness, the lower-scored move is never the likelier choice, and a
+// larger weakness never makes the better move likelier.
+TEST_F(StrengthLimits, LargerWeaknessNeverFavoursTheLowerScore) {
+  init_engine_for_tests();
+  setup_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  root_move_count = 2;
+  root_result_moves[0] = find_move("e2e4");
+  root_result_scores[0] = 60;
+  root_result_moves[1] = find_move("a2a3");
+  root_result_scores[1] = -40;
+  strength_depth_limit = 10;
+  int last_best = 2001;
+  for (int w : {1, 32, 64, 100, 127, 128, 129, 150}) {
+    weakness = w;
+    int best = 0;
+    testing::internal::CaptureStdout();
+    for (unsigned seed = 1; seed <= 2000; ++seed) {
+      std::srand(seed);
+      pv_table[0][0] = root_result_moves[0];
+      choose_weakened_move(root_result_moves, root_result_scores, root_move_count);
+      best += pv_table[0][0] == root_result_moves[0];
+    }
+    testing::internal::GetCapturedStdout();
+    // From 128 up the gap is gone and the two are even (about 1,000 each).
+    EXPECT_GE(best, 950) << "weakness " << w;
+    EXPECT_LE(best, last_best + 40) << "weakness " << w;  // a little room for the seeds
+    last_best = best;
+  }
+}
+
 TEST_F(StrengthLimits, MessageOnlyWhenItChangesButTheEloPairEveryTime) {
   skill_level = 30;
-  EXPECT_EQ(update_and_capture(), NIVEL(30, 6, 87));
+  EXPECT_EQ(update_and_capture(), NIVEL(30, 4, 64));
   EXPECT_EQ(update_and_capture(), "");
   skill_level = 100;  // no limit: nothing printed, the last message is kept
   EXPECT_EQ(update_and_capture(), "");
   EXPECT_EQ(strength_depth_limit, 0);
   skill_level = 30;
   EXPECT_EQ(update_and_capture(), "");
-  EXPECT_EQ(strength_depth_limit, 6);
+  EXPECT_EQ(strength_depth_limit, 4);
 
   skill_level = 100;
   uci_limit_strength = 1;
-  uci_elo = 2900;
-  EXPECT_EQ(update_and_capture(), "info string Elo: 2900 FIDE = 2783 CCRL\n" NIVEL(56, 11, 76));
-  EXPECT_EQ(update_and_capture(), "info string Elo: 2900 FIDE = 2783 CCRL\n");
+  uci_elo = 2000;
+  EXPECT_EQ(update_and_capture(), "info string Elo: 2000 FIDE = 1783 CCRL\n" NIVEL(53, 7, 104));
+  EXPECT_EQ(update_and_capture(), "info string Elo: 2000 FIDE = 1783 CCRL\n");
 }
 
 TEST_F(StrengthLimits, PresetDrawsItsEloOnceWithinItsRange) {
@@ -216,12 +314,12 @@ TEST_F(StrengthLimits, WeakenedChoiceIsALegalSearchedMoveSeededAlike) {
   init_engine_for_tests();
   skill_level = 10;
   update_and_capture();
-  ASSERT_EQ(strength_depth_limit, 2);
+  ASSERT_EQ(strength_depth_limit, 4);
   for (unsigned seed = 1; seed <= 12; ++seed) {
     std::srand(seed);
     const std::string out = uci_search(middlegame_fen, 10);
-    // The depth limit held: no iteration beyond 2.
-    EXPECT_EQ(out.find("info depth 3 "), std::string::npos);
+    // The depth limit held: no iteration beyond 4.
+    EXPECT_EQ(out.find("info depth 5 "), std::string::npos);
     const packed_move m = pv_table[0][0];
     EXPECT_EQ(pv_table[0][1], no_move);
     EXPECT_TRUE(contains(legal_moves(), m)) << move_text(m);
@@ -281,7 +379,9 @@ TEST_F(StrengthLimits, RandomMovePicksEveryLegalMoveAboutEvenly) {
     ++count[pv_table[0][0]];
     ASSERT_EQ(pv_table[0][1], no_move);
   }
-  testing::internal::GetCapturedStdout();
+  // The random pick is played silently, also when it differs from the
+  // searched move.
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   ASSERT_EQ(count.size(), 20u);
   for (const auto& [m, n] : count) {
     EXPECT_TRUE(contains(legal, m)) << move_text(m);
