@@ -232,12 +232,16 @@ def main():
         print(f"losses not over the board at {r['label']}: {r['not_over_the_board']}")
     if not odd:
         print("no game lost on time, by an illegal move or by a crash")
-    # Strength should not rise where the label falls.
+    # Strength should not fall where the label rises; a fall within the two
+    # error bars is only noted.
     ranked = sorted((r for r in rows if r["label_elo"] is not None and r["measured"] is not None),
                     key=lambda r: r["label_elo"])
     for a, b in zip(ranked, ranked[1:]):
         if b["measured"] < a["measured"] and a["label_elo"] < b["label_elo"]:
-            print(f"not monotone: {a['label']} measured {a['measured']:.0f}, {b['label']} {b['measured']:.0f}")
+            bars = math.hypot(a["bar"], b["bar"])
+            how = "within the error bars" if a["measured"] - b["measured"] <= bars else "beyond the error bars"
+            print(f"not monotone ({how}): {a['label']} measured {a['measured']:.0f}, "
+                  f"{b['label']} {b['measured']:.0f}")
     if args.json:
         with open(args.json, "w") as f:
             json.dump(rows, f, indent=1)
