@@ -238,7 +238,9 @@ void analyze() {
   time_budget_ms = no_time_limit;
   max_search_depth = max_depth;
   computer_side = colour_empty;
-  if (book_was_open) open_book();
+  // A book switched off during the analysis stays closed, and one that a
+  // command opened during it is not opened twice.
+  if (book_was_open && own_book_enabled && !book_stream) open_book();
   search_mode = search_idle;
 }
 

@@ -473,6 +473,26 @@ TEST(XboardBook, AnalysisLeavesAnOffBookClosed) {
   EXPECT_FALSE(has(x.go(), "0 0 0 0 (Book move)"));
 }
 
+// "OwnBook=0" sent during an analysis keeps the book closed after it.
+TEST(XboardBook, BookSwitchedOffDuringAnAnalysisStaysClosed) {
+  xboard_book_session x(two_position_book());
+  x.sync();
+  ASSERT_TRUE(holds_open(x.engine->pid(), x.path));
+  x.send("new");
+  x.send("post");
+  x.send("analyze");
+  std::string found;
+  ASSERT_TRUE(x.engine->read_until("2 ", &found));
+  x.send("option OwnBook=0");
+  x.send("exit");
+  const auto after = x.sync();
+  EXPECT_FALSE(has(after, "# Opening book loaded!"));
+  EXPECT_FALSE(holds_open(x.engine->pid(), x.path));
+  x.send("sd 3");
+  x.send("new");
+  EXPECT_FALSE(has(x.go(), "0 0 0 0 (Book move)"));
+}
+
 TEST(XboardBook, AnalysisClosesTheFileAndOpensItAgain) {
   xboard_book_session x(two_position_book());
   x.sync();
