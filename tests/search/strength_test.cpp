@@ -170,7 +170,9 @@ void expect_not_weaker(const limits& now, const limits& last, const char* what, 
   }
   ASSERT_NE(last.depth, 0) << what << " " << value;
   ASSERT_GE(now.depth, last.depth) << what << " " << value;
-  if (now.depth == last.depth) ASSERT_LE(now.weakness, last.weakness) << what << " " << value;
+  if (now.depth == last.depth) {
+    ASSERT_LE(now.weakness, last.weakness) << what << " " << value;
+  }
 }
 
 TEST_F(StrengthLimits, LimitsEaseMonotonicallyAsTheLabelRises) {
@@ -199,7 +201,9 @@ TEST_F(StrengthLimits, LimitsEaseMonotonicallyAsTheLabelRises) {
     skill_level = s;
     const limits now = limits_now();
     expect_not_weaker(now, last, "skill", s);
-    if (s >= 2) EXPECT_GT(skill_to_elo(s), skill_to_elo(s - 1)) << "skill " << s;
+    if (s >= 2) {
+      EXPECT_GT(skill_to_elo(s), skill_to_elo(s - 1)) << "skill " << s;
+    }
     if (now.depth == 0 && !first_unlimited_skill) first_unlimited_skill = s;
     last = now;
   }
