@@ -456,41 +456,31 @@ TEST(XboardBook, BookFileWithBlanks) {
   EXPECT_TRUE(has(x.go(), "0 0 0 0 (Book move)"));
 }
 
+// A book that is off after an analysis stays closed: one that was off
+// before it, and one that "OwnBook=0" switched off during it.
 TEST(XboardBook, AnalysisLeavesAnOffBookClosed) {
-  xboard_book_session x(two_position_book(), false);
-  x.sync();
-  x.send("new");
-  x.send("post");
-  x.send("analyze");
-  std::string found;
-  ASSERT_TRUE(x.engine->read_until("2 ", &found));
-  x.send("exit");
-  const auto after = x.sync();
-  EXPECT_FALSE(has(after, "# Opening book loaded!"));
-  EXPECT_FALSE(holds_open(x.engine->pid(), x.path));
-  x.send("sd 3");
-  x.send("new");
-  EXPECT_FALSE(has(x.go(), "0 0 0 0 (Book move)"));
-}
-
-// "OwnBook=0" sent during an analysis keeps the book closed after it.
-TEST(XboardBook, BookSwitchedOffDuringAnAnalysisStaysClosed) {
-  xboard_book_session x(two_position_book());
-  x.sync();
-  ASSERT_TRUE(holds_open(x.engine->pid(), x.path));
-  x.send("new");
-  x.send("post");
-  x.send("analyze");
-  std::string found;
-  ASSERT_TRUE(x.engine->read_until("2 ", &found));
-  x.send("option OwnBook=0");
-  x.send("exit");
-  const auto after = x.sync();
-  EXPECT_FALSE(has(after, "# Opening book loaded!"));
-  EXPECT_FALSE(holds_open(x.engine->pid(), x.path));
-  x.send("sd 3");
-  x.send("new");
-  EXPECT_FALSE(has(x.go(), "0 0 0 0 (Book move)"));
+  struct off_case {
+    bool on_before;
+    const char* during;  // sent while the analysis runs, or nullptr
+  } const cases[] = {{false, nullptr}, {true, "option OwnBook=0"}};
+  for (const off_case& c : cases) {
+    SCOPED_TRACE(c.during ? c.during : "off before");
+    xboard_book_session x(two_position_book(), c.on_before);
+    x.sync();
+    x.send("new");
+    x.send("post");
+    x.send("analyze");
+    std::string found;
+    ASSERT_TRUE(x.engine->read_until("2 ", &found));
+    if (c.during) x.send(c.during);
+    x.send("exit");
+    const auto after = x.sync();
+    EXPECT_FALSE(has(after, "# Opening book loaded!"));
+    EXPECT_FALSE(holds_open(x.engine->pid(), x.path));
+    x.send("sd 3");
+    x.send("new");
+    EXPECT_FALSE(has(x.go(), "0 0 0 0 (Book move)"));
+  }
 }
 
 TEST(XboardBook, AnalysisClosesTheFileAndOpensItAgain) {
