@@ -8,31 +8,19 @@
 #include "front/uci.h"
 #include "runtime/settings.h"
 #include "search/strength.h"
+#include "tests/support/engine_setup.h"
 
 namespace {
 
 class StrengthOptions : public testing::Test {
  protected:
   void SetUp() override {
-    reset();
+    reset_strength_settings();
     protocol_mode = 2;
   }
   void TearDown() override {
-    reset();
+    reset_strength_settings();
     protocol_mode = 0;
-  }
-  static void reset() {
-    strength_mode_random = 0;
-    skill_level = 100;
-    uci_limit_strength = 0;
-    uci_elo = 2900;
-    elo_type_fide = 1;
-    random_easy_level = 2;
-    level_elo = 0;
-    random_move_mode = 0;
-    strength_depth_limit = 0;
-    weakness = 0;
-    last_strength_message[0] = '\0';
   }
   // One "setoption" line; returns what it printed.
   static std::string set(const char* name, const char* value) {
@@ -76,7 +64,7 @@ TEST_F(StrengthOptions, UnknownComboValuesTakeTheirFirstChoiceAndUpdateTheLimits
   EXPECT_EQ(strength_mode_random, 0);
   EXPECT_EQ(skill_mode.rfind("info string Skill: nivel ", 0), 0u) << skill_mode;
   const int depth = strength_depth_limit, weak = weakness;
-  reset();
+  reset_strength_settings();
   set("Elo Type", "CCRL");
   set("UCI_Elo", "1500");
   set("UCI_LimitStrength", "true");

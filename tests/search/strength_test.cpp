@@ -20,21 +20,6 @@
 
 namespace {
 
-// Puts the six settings and the limits back to their start-up values.
-void reset_strength() {
-  strength_mode_random = 0;
-  skill_level = 100;
-  uci_limit_strength = 0;
-  uci_elo = 2900;
-  elo_type_fide = 1;
-  random_easy_level = 2;
-  level_elo = 0;
-  random_move_mode = 0;
-  strength_depth_limit = 0;
-  weakness = 0;
-  last_strength_message[0] = '\0';
-}
-
 // update_strength_limits with what it printed.
 std::string update_and_capture() {
   testing::internal::CaptureStdout();
@@ -44,9 +29,9 @@ std::string update_and_capture() {
 
 class StrengthLimits : public ::testing::Test {
  protected:
-  void SetUp() override { reset_strength(); }
+  void SetUp() override { reset_strength_settings(); }
   void TearDown() override {
-    reset_strength();
+    reset_strength_settings();
     protocol_mode = 0;
   }
 };
@@ -348,7 +333,7 @@ TEST_F(StrengthLimits, NoChoiceWithOneLegalMoveNorAtFullStrength) {
   EXPECT_EQ(move_text(pv_table[0][0]), "a8a7");
   EXPECT_EQ(out.find("Skill: plays"), std::string::npos);
 
-  reset_strength();
+  reset_strength_settings();
   std::srand(3);
   uci_search(middlegame_fen, 3);
   const packed_move full = pv_table[0][0];

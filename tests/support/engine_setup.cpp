@@ -9,6 +9,7 @@
 #include "board/keys.h"
 #include "eval/pesto.h"
 #include "runtime/settings.h"
+#include "search/strength.h"
 #include "nn/accumulator.h"
 #include "nn/network.h"
 #include "search/position_setup.h"
@@ -106,4 +107,18 @@ void prepare_node_search(int at_ply) {
   seldepth = 0;
   ply = at_ply;
   ply_move_start[at_ply] = 0;
+}
+
+void reset_strength_settings() {
+  strength_mode_random = 0;
+  skill_level = 100;
+  uci_limit_strength = 0;
+  uci_elo = 2900;
+  elo_type_fide = 1;
+  random_easy_level = 2;
+  level_elo = 0;
+  random_move_mode = 0;
+  strength_depth_limit = 0;
+  weakness = 0;
+  last_strength_message[0] = '\0';
 }

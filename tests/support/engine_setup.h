@@ -37,3 +37,6 @@ void search_fixed_depth(int depth);
 // its own, as the driver would leave it: no stop, no poll in the console
 // dialect, no line to follow, the current position at ply at_ply.
 void prepare_node_search(int at_ply = 0);
+// Puts the strength settings and the limits they make back to their
+// start-up values.
+void reset_strength_settings();
