@@ -61,20 +61,27 @@ __attribute__((noinline)) static void take_back_promotion(int m, int from, int t
   if constexpr (hce) phase_counter -= phase_weight[promoted];
 }
 
+// The castling rook of side moves from one square to the other: forward in
+// a make, backward in a take-back.
+template <bool hce>
+static inline void shift_castle_rook(int side, int from, int to) {
+  square_piece[to] = piece_rook;
+  square_colour[to] = side;
+  square_piece[from] = piece_empty;
+  square_colour[from] = colour_empty;
+  occupied_squares ^= square_bit(from) | square_bit(to);
+  piece_list_move(side, piece_rook, from, to);
+  if constexpr (hce) {
+    sums_remove(side, piece_rook, from);
+    sums_add(side, piece_rook, to);
+  }
+}
+
 template <bool hce>
 __attribute__((noinline)) static void take_back_castle_rook(int m, int to) {
   int rook_from, rook_to;
   castle_rook_squares(to, rook_from, rook_to);
-  square_piece[rook_from] = piece_rook;
-  square_colour[rook_from] = m;
-  square_piece[rook_to] = piece_empty;
-  square_colour[rook_to] = colour_empty;
-  occupied_squares ^= square_bit(rook_from) | square_bit(rook_to);
-  piece_list_move(m, piece_rook, rook_to, rook_from);
-  if constexpr (hce) {
-    sums_remove(m, piece_rook, rook_to);
-    sums_add(m, piece_rook, rook_from);
-  }
+  shift_castle_rook<hce>(m, rook_to, rook_from);
 }
 
 template <bool hce>
@@ -202,17 +209,10 @@ __attribute__((noinline)) static int castle_rook_move(int s, int x, int to) {
       break;
     default: return 0;
   }
+  // The rights stand only with the side's rook on its square (set-up keeps
+  // no others), so the rook is the mover's.
   castle_rook_squares(to, rook_from, rook_to);
-  square_piece[rook_to] = piece_rook;
-  square_colour[rook_to] = square_colour[rook_from];
-  square_piece[rook_from] = piece_empty;
-  square_colour[rook_from] = colour_empty;
-  occupied_squares ^= square_bit(rook_from) | square_bit(rook_to);
-  piece_list_move(s, piece_rook, rook_from, rook_to);
-  if constexpr (hce) {
-    sums_remove(s, piece_rook, rook_from);
-    sums_add(s, piece_rook, rook_to);
-  }
+  shift_castle_rook<hce>(s, rook_from, rook_to);
   return 1;
 }
 
