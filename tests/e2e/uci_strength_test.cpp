@@ -77,9 +77,11 @@ TEST_P(StrengthSessions, PrintTheirMessagesOncePerChange) {
 #define NEWCOMER                                                                                                       \
   "info string Skill: Random Easy Level Newcomer_750_999 \\(elo (7[5-9][0-9]|8[0-9][0-9]|9[0-9][0-9]), skill [0-9]+, " \
   "depth 3, weakness [0-9]+\\)"
-#define EXPERT                                                                                                 \
-  "info string Skill: Random Easy Level Expert_2000_2199 \\(elo 2[01][0-9][0-9], skill [0-9]+, depth [0-9]+, " \
-  "weakness [0-9]+\\)"
+// A preset wholly below full strength, so that every Elo it draws limits the
+// search and prints its line.
+#define STRONG                                                                                                      \
+  "info string Skill: Random Easy Level Strong_Player_Club_1700_1999 \\(elo 1[7-9][0-9][0-9], skill [0-9]+, depth " \
+  "[0-9]+, weakness [0-9]+\\)"
 
 INSTANTIATE_TEST_SUITE_P(
     Uci, StrengthSessions,
@@ -113,11 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {SET("Random Easy Level", "Board_Legend_2882"), {}},  // above full strength: no limit
                       // An unknown preset is the first of the Elo presets, drawn anew.
                       {SET("Random Easy Level", "Club_Player"), {NEWCOMER}},
-                      {SET("Random Easy Level", "Expert_2000_2199"), {EXPERT}},
+                      {SET("Random Easy Level", "Strong_Player_Club_1700_1999"), {STRONG}},
                       // An unknown mode is "Skill Level"; at skill 100 no limit.
                       {SET("Strength Mode", "Easy"), {}},
                       {SET("Skill Level", "50"), {"info string Skill: nivel 50 \\(depth [0-9]+, weakness [0-9]+\\)"}},
-                      {SET("Strength Mode", "Random Easy Level"), {EXPERT}},
+                      {SET("Strength Mode", "Random Easy Level"), {STRONG}},
                       {SET("Random Easy Level", "random_move"),
                        {"info string Skill: Random Easy Level Random_Move \\(depth 1, weakness 115\\)"}}}}),
     [](const auto& info) { return std::string(info.param.name); });
