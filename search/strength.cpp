@@ -66,15 +66,15 @@ constexpr int skill_depth_points = sizeof skill_depth_table / sizeof skill_depth
 // Elo and weakness, measured in games at 10+0.1 against Stockfish at the
 // same "UCI_Elo", together with the depth limit of the Elo's skill. Within
 // one depth limit the weakness falls as the Elo rises. Where the limit
-// grows by a ply (Elo 554, 1262, 1526 and 1694: skill 4, 10, 32 and 46) the
-// ply is worth more than the weakness left, so the weakness starts again
-// from a higher value. The root scores of all moves but the best are
-// bounds, mostly at or just below the best score, so that even a small
-// weakness often picks a move that only looks level; only the last steps
-// lead up to full strength.
+// grows (Elo 554, 1262, 1526, 1694 and 1994: skill 4, 10, 32, 46 and 71)
+// the extra depth is worth more than the weakness left, so the weakness
+// starts again from a higher value. The root scores of all moves but the
+// best are bounds, mostly at or just below the best score, so that even a
+// small weakness often picks a move that only looks level; only the last
+// steps lead up to full strength.
 constexpr curve_point elo_weakness_table[] = {
     {200, 150}, {553, 150},  {1261, 64}, {1262, 128}, {1280, 128}, {1525, 57}, {1526, 128},
-    {1693, 77}, {1694, 112}, {1862, 96}, {1982, 80},  {1994, 48},  {2078, 32}, {full_strength_elo, 2},
+    {1693, 77}, {1694, 112}, {1862, 96}, {1993, 80},  {1994, 100}, {2078, 40}, {full_strength_elo, 2},
 };
 constexpr int elo_weakness_points = sizeof elo_weakness_table / sizeof elo_weakness_table[0];
 // The weakness of skill levels 0 and 1 and of Elo 200 and below.

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {SET("Skill Level", "10"), {}},
                       {SET("Skill Level", "150"), {}},  // clamped to 100: no limit
                       {SET("Skill Level", "-5"), {"info string Skill: nivel 0 \\(depth 1, weakness 150\\)"}},
-                      {SET("skill level", "85"), {"info string Skill: nivel 85 \\(depth 30, weakness 5\\)"}},
+                      {SET("skill level", "85"), {"info string Skill: nivel 85 \\(depth 30, weakness 6\\)"}},
                       {SET("Skill Level", "95"), {}}}},  // above full strength: no limit
         session_case{
             "EloAndEloType",

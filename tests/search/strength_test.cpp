@@ -78,17 +78,17 @@ INSTANTIATE_TEST_SUITE_P(
         limit_case{"skill_20", 0, 20, 0, 2900, 1, 2, 0, 4, 99, NIVEL(20, 4, 99)},
         limit_case{"skill_50", 0, 50, 0, 2900, 1, 2, 0, 6, 108, NIVEL(50, 6, 108)},
         // Skill 85 is Elo 2162, the last level below full strength.
-        limit_case{"skill_85", 0, 85, 0, 2900, 1, 2, 0, 30, 5, NIVEL(85, 30, 5)},
+        limit_case{"skill_85", 0, 85, 0, 2900, 1, 2, 0, 30, 6, NIVEL(85, 30, 6)},
         limit_case{"skill_86_full_strength", 0, 86, 0, 2900, 1, 2, 0, 0, 0, ""},
         // Below 100 the skill level decides, whatever UCI_LimitStrength says.
         limit_case{"skill_10_over_limit_strength", 0, 10, 1, 1500, 0, 2, 0, 4, 128, NIVEL(10, 4, 128)},
         limit_case{"elo_1350_ccrl", 0, 100, 1, 1350, 0, 2, 0, 4, 108, NIVEL(17, 4, 108)},
-        limit_case{"elo_2000_ccrl", 0, 100, 1, 2000, 0, 2, 0, 14, 47, NIVEL(71, 14, 47)},
+        limit_case{"elo_2000_ccrl", 0, 100, 1, 2000, 0, 2, 0, 14, 96, NIVEL(71, 14, 96)},
         limit_case{"elo_full_strength_ccrl", 0, 100, 1, full_strength_elo, 0, 2, 0, 30, 2, NIVEL(85, 30, 2)},
         limit_case{"elo_above_full_strength_ccrl", 0, 100, 1, full_strength_elo + 1, 0, 2, 0, 0, 0, ""},
         limit_case{"elo_2900_fide", 0, 100, 1, 2900, 1, 2, 0, 0, 0, "info string Elo: 2900 FIDE = 2783 CCRL\n"},
-        limit_case{"elo_2200_fide", 0, 100, 1, 2200, 1, 2, 0, 16, 46,
-                   "info string Elo: 2200 FIDE = 2006 CCRL\n" NIVEL(72, 16, 46)},
+        limit_case{"elo_2200_fide", 0, 100, 1, 2200, 1, 2, 0, 16, 92,
+                   "info string Elo: 2200 FIDE = 2006 CCRL\n" NIVEL(72, 16, 92)},
         limit_case{"elo_750_fide", 0, 100, 1, 750, 1, 2, 0, 2, 150,
                    "info string Elo: 750 FIDE = 394 CCRL\n" NIVEL(2, 2, 150)},
         limit_case{"elo_3200_ccrl_no_limit", 0, 100, 1, 3200, 0, 2, 0, 0, 0, ""},
@@ -105,8 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                    PRESET("Average_Player_Club_1400_1699", 1400, 21, 4, 94)},
         limit_case{"strong_club", 1, 100, 0, 2900, 1, 6, 1700, 6, 112,
                    PRESET("Strong_Player_Club_1700_1999", 1700, 46, 6, 112)},
-        limit_case{"expert", 1, 100, 0, 2900, 1, 7, 2000, 14, 47, PRESET("Expert_2000_2199", 2000, 71, 14, 47)},
-        limit_case{"expert_2150", 1, 100, 0, 2900, 1, 7, 2150, 30, 9, PRESET("Expert_2000_2199", 2150, 84, 30, 9)},
+        limit_case{"expert", 1, 100, 0, 2900, 1, 7, 2000, 14, 96, PRESET("Expert_2000_2199", 2000, 71, 14, 96)},
+        limit_case{"expert_2150", 1, 100, 0, 2900, 1, 7, 2150, 30, 11, PRESET("Expert_2000_2199", 2150, 84, 30, 11)},
         // Above full strength a preset plays without a limit.
         limit_case{"expert_full_strength", 1, 100, 0, 2900, 1, 7, 2199, 0, 0, ""},
         limit_case{"board_legend", 1, 100, 0, 2900, 1, 13, 0, 0, 0, ""}),
@@ -119,11 +119,12 @@ TEST_F(StrengthLimits, CurvesAtTheirSegmentEnds) {
                 {50, 1742}, {79, 2090}, {80, 2102}, {99, 2330}, {100, 3200}, {120, 3200}};
   for (const auto& c : skills) EXPECT_EQ(skill_to_elo(c.skill), c.elo) << "skill " << c.skill;
   // Each depth limit starts again from a higher weakness (Elo 1262, 1526,
-  // 1694); full strength ends the table.
+  // 1694, 1994); full strength ends the table.
   struct {
     int elo, skill, weakness;
-  } elos[] = {{201, 1, 150},  {553, 3, 150},   {554, 4, 150},  {1261, 9, 64},   {1262, 10, 128},
-              {1525, 31, 57}, {1526, 32, 128}, {1693, 45, 77}, {1694, 46, 112}, {full_strength_elo, 85, 2},
+  } elos[] = {{201, 1, 150},   {553, 3, 150},  {554, 4, 150},   {1261, 9, 64},
+              {1262, 10, 128}, {1525, 31, 57}, {1526, 32, 128}, {1693, 45, 77},
+              {1694, 46, 112}, {1993, 70, 80}, {1994, 71, 100}, {full_strength_elo, 85, 2},
               {3199, 99, 2}};
   for (const auto& c : elos) {
     EXPECT_EQ(elo_to_skill(c.elo), c.skill) << "Elo " << c.elo;
