@@ -309,6 +309,28 @@ inline int* finish_sums_avx2(const __m256i* t, int* sums) {
 // The pair scheme of nn_evaluate_sse41 at 256 bits.
 namespace {
 
+// For each 8-bit mask, the numbers of its set bits' 32-bit lanes in order
+// as bytes: widened to 32 bits, the permutation that brings those lanes to
+// the front. Eight bytes a mask, so that the mask indexes the table by the
+// scale of an address.
+struct lane_numbers {
+  alignas(64) uint8_t at[256][8];
+};
+constexpr lane_numbers make_lane_numbers() {
+  lane_numbers t{};
+  for (int m = 0; m < 256; ++m) {
+    int n = 0;
+    for (int b = 0; b < 8; ++b)
+      if (m & (1 << b)) t.at[m][n++] = (uint8_t)b;
+  }
+  return t;
+}
+constexpr lane_numbers compress_lane_numbers = make_lane_numbers();
+
+inline __m256i lane_order(unsigned mask) {
+  return _mm256_cvtepu8_epi32(_mm_loadl_epi64((const __m128i*)compress_lane_numbers.at[mask]));
+}
+
 // The AVX2 lister (see nn_evaluate_sse41): one register per 32 inputs, one
 // permutation per 8 entries.
 inline int nonzero_pairs_avx2(const nn_accumulator* acc, int side, uint32_t* entries) {
@@ -330,11 +352,9 @@ inline int nonzero_pairs_avx2(const nn_accumulator* acc, int side, uint32_t* ent
       const __m256i low = _mm256_unpacklo_epi16(code, x), high = _mm256_unpackhi_epi16(code, x);
       const unsigned low_mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(low, value_zero)));
       const unsigned high_mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(high, value_zero)));
-      const __m256i low_order = _mm256_load_si256((const __m256i*)compress_lanes.at[low_mask]);
-      const __m256i high_order = _mm256_load_si256((const __m256i*)compress_lanes.at[high_mask]);
-      _mm256_storeu_si256((__m256i*)end, _mm256_permutevar8x32_epi32(low, low_order));
+      _mm256_storeu_si256((__m256i*)end, _mm256_permutevar8x32_epi32(low, lane_order(low_mask)));
       end += __builtin_popcount(low_mask);
-      _mm256_storeu_si256((__m256i*)end, _mm256_permutevar8x32_epi32(high, high_order));
+      _mm256_storeu_si256((__m256i*)end, _mm256_permutevar8x32_epi32(high, lane_order(high_mask)));
       end += __builtin_popcount(high_mask);
     }
   }
@@ -344,18 +364,26 @@ inline int nonzero_pairs_avx2(const nn_accumulator* acc, int side, uint32_t* ent
 }
 
 // Adds the 16-bit row sums of rows 16h + 0..15 (in s) to the 32-bit sums
-// of the even rows (e) and of the odd rows (o).
-inline void widen_rows_avx2(__m256i s, __m256i& e, __m256i& o) {
-  e = _mm256_add_epi32(e, _mm256_srai_epi32(_mm256_slli_epi32(s, 16), 16));
+// of the even rows (e) and of the odd rows (o): the even rows by a multiply
+// by 1 and 0 and adding of each two 16-bit lanes, the odd ones by a shift.
+inline void widen_rows_avx2(__m256i s, __m256i even_ones, __m256i& e, __m256i& o) {
+  e = _mm256_add_epi32(e, _mm256_madd_epi16(s, even_ones));
   o = _mm256_add_epi32(o, _mm256_srai_epi32(s, 16));
 }
 
 inline const __m256i* pair_weights(uint32_t entry) { return (const __m256i*)pair_weight_bytes(entry); }
 
+// The two values of an entry (its high 16 bits) repeated in every 16-bit
+// lane, straight from the list.
+inline __m256i pair_values(const uint32_t* entry) {
+  return _mm256_broadcastw_epi16(_mm_loadu_si16(reinterpret_cast<const char*>(entry) + 2));
+}
+
 // A step whose pair sums may not fit 16 bits together: by fours where a
 // four's classes allow, else pair by pair (kept out of line, so that the
 // usual steps keep their sums in registers).
 __attribute__((noinline)) void add_step_by_parts(const uint32_t* step, __m256i* sums) {
+  const __m256i even_ones = _mm256_set1_epi32(1);
   for (int h = 0; h < pairs_per_step; h += 4) {
     uint32_t classes = 0;
     for (int j = h; j < h + 4; ++j) classes += step[j] & pair_class_bits;
@@ -363,13 +391,13 @@ __attribute__((noinline)) void add_step_by_parts(const uint32_t* step, __m256i* 
     for (int j = h; j < h + 4; j += part) {
       __m256i s0 = _mm256_setzero_si256(), s1 = s0;
       for (int k = j; k < j + part; ++k) {
-        const __m256i x = _mm256_set1_epi16((int16_t)(step[k] >> 16));
+        const __m256i x = pair_values(step + k);
         const __m256i* w = pair_weights(step[k]);
         s0 = _mm256_add_epi16(s0, _mm256_maddubs_epi16(x, _mm256_load_si256(w)));
         s1 = _mm256_add_epi16(s1, _mm256_maddubs_epi16(x, _mm256_load_si256(w + 1)));
       }
-      widen_rows_avx2(s0, sums[0], sums[1]);
-      widen_rows_avx2(s1, sums[2], sums[3]);
+      widen_rows_avx2(s0, even_ones, sums[0], sums[1]);
+      widen_rows_avx2(s1, even_ones, sums[2], sums[3]);
     }
   }
 }
@@ -377,11 +405,10 @@ __attribute__((noinline)) void add_step_by_parts(const uint32_t* step, __m256i* 
 // The classes of the step's 16 entries added: each is the low byte of its
 // entry, so two entries' classes fit one byte, and one sum of absolute
 // differences adds the bytes of each 64-bit lane.
-inline int step_classes(const __m256i* quads) {
-  const __m256i class_bits = _mm256_set1_epi32(pair_class_bits);
-  const __m256i two = _mm256_add_epi8(_mm256_and_si256(_mm256_blend_epi32(quads[0], quads[1], 0xF0), class_bits),
-                                      _mm256_and_si256(_mm256_blend_epi32(quads[2], quads[3], 0xF0), class_bits));
-  const __m256i sum = _mm256_sad_epu8(two, _mm256_setzero_si256());
+inline int step_classes(const uint32_t* step, __m256i class_bits) {
+  const __m256i first = _mm256_and_si256(_mm256_load_si256((const __m256i*)step), class_bits);
+  const __m256i second = _mm256_and_si256(_mm256_load_si256((const __m256i*)(step + 8)), class_bits);
+  const __m256i sum = _mm256_sad_epu8(_mm256_add_epi8(first, second), _mm256_setzero_si256());
   const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
   return _mm_cvtsi128_si32(_mm_add_epi64(half, _mm_unpackhi_epi64(half, half)));
 }
@@ -391,37 +418,31 @@ inline int step_classes(const __m256i* quads) {
 int nn_evaluate_avx2(const nn_accumulator* acc, int side) {
   alignas(32) uint32_t entries[pair_list_room];
   const int n = nonzero_pairs_avx2(acc, side, entries);
-  // The values of entry j of four, repeated in every 16-bit lane, from the
-  // four entries in each 128-bit lane.
-  const __m256i pick[4] = {_mm256_set1_epi16(0x0302), _mm256_set1_epi16(0x0706), _mm256_set1_epi16(0x0B0A),
-                           _mm256_set1_epi16(0x0F0E)};
+  const __m256i class_bits = _mm256_set1_epi32(pair_class_bits);
+  const __m256i even_ones = _mm256_set1_epi32(1);
   __m256i even0 = _mm256_setzero_si256(), odd0 = even0, even1 = even0, odd1 = even0;
   for (int i = 0; i < n; i += pairs_per_step) {
     const uint32_t* step = entries + i;
-    __m256i quads[4];
-    for (int q = 0; q < 4; ++q) quads[q] = _mm256_broadcastsi128_si256(_mm_load_si128((const __m128i*)(step + 4 * q)));
-    if (step_classes(quads) > pair_class_limit) {
+    if (step_classes(step, class_bits) > pair_class_limit) {
       alignas(32) __m256i sums[4] = {even0, odd0, even1, odd1};
       add_step_by_parts(step, sums);
       even0 = sums[0], odd0 = sums[1], even1 = sums[2], odd1 = sums[3];
       continue;
     }
     __m256i s0 = _mm256_setzero_si256(), s1 = s0;
-#pragma GCC unroll 4
-    for (int q = 0; q < 4; ++q) {
-#pragma GCC unroll 4
-      for (int j = 0; j < 4; ++j) {
-        const __m256i x = _mm256_shuffle_epi8(quads[q], pick[j]);
-        const __m256i* w = pair_weights(step[4 * q + j]);
-        s0 = _mm256_add_epi16(s0, _mm256_maddubs_epi16(x, _mm256_load_si256(w)));
-        s1 = _mm256_add_epi16(s1, _mm256_maddubs_epi16(x, _mm256_load_si256(w + 1)));
-        // Both sums here, pair by pair: left to itself, g++ 12 forms all
-        // the step's products first and keeps some of them on the stack.
-        __asm__("" : "+x"(s0), "+x"(s1));
-      }
+#pragma GCC unroll 16
+    for (int j = 0; j < pairs_per_step; ++j) {
+      const __m256i x = pair_values(step + j);
+      const __m256i* w = pair_weights(step[j]);
+      s0 = _mm256_add_epi16(_mm256_maddubs_epi16(x, _mm256_load_si256(w)), s0);
+      s1 = _mm256_add_epi16(_mm256_maddubs_epi16(x, _mm256_load_si256(w + 1)), s1);
+      // Both sums here every four pairs: left to itself, g++ 12 forms all
+      // the step's products first and keeps some of them on the stack, and
+      // held here at every pair it copies a sum between registers each time.
+      if (j % 4 == 3) __asm__("" : "+x"(s0), "+x"(s1));
     }
-    widen_rows_avx2(s0, even0, odd0);
-    widen_rows_avx2(s1, even1, odd1);
+    widen_rows_avx2(s0, even_ones, even0, odd0);
+    widen_rows_avx2(s1, even_ones, even1, odd1);
   }
   // Rows 0..15 from even0 (0, 2, .., 14) and odd0 (1, 3, .., 15) in order:
   // the unpacks give rows 0..3 and 8..11, then 4..7 and 12..15.
