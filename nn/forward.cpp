@@ -373,6 +373,21 @@ inline void widen_rows_avx2(__m256i s, __m256i even_ones, __m256i& e, __m256i& o
 
 inline const __m256i* pair_weights(uint32_t entry) { return (const __m256i*)pair_weight_bytes(entry); }
 
+// The weights of the pair of the entry at e, given the bits of an entry that
+// are not its offset (~pair_offset_bits): one and-not with the entry in
+// memory (BMI1) instead of a load and an and (g++ 12 makes those two of
+// _andn_u32 with a mask that does not change).
+inline const __m256i* listed_pair_weights(const uint32_t* e, uint32_t not_offset) {
+#if defined(__BMI__)
+  // Written as 32 bits, which clears the register's upper half.
+  uint64_t offset;
+  __asm__("andnl %2, %1, %k0" : "=r"(offset) : "r"(not_offset), "m"(*e));
+#else
+  const uint64_t offset = *e & ~not_offset;
+#endif
+  return (const __m256i*)(reinterpret_cast<const char*>(w1_by_pair) + offset);
+}
+
 // The two values of an entry (its high 16 bits) repeated in every 16-bit
 // lane, straight from the list.
 inline __m256i pair_values(const uint32_t* entry) {
@@ -420,6 +435,7 @@ int nn_evaluate_avx2(const nn_accumulator* acc, int side) {
   const int n = nonzero_pairs_avx2(acc, side, entries);
   const __m256i class_bits = _mm256_set1_epi32(pair_class_bits);
   const __m256i even_ones = _mm256_set1_epi32(1);
+  const uint32_t not_offset = ~pair_offset_bits;
   __m256i even0 = _mm256_setzero_si256(), odd0 = even0, even1 = even0, odd1 = even0;
   for (int i = 0; i < n; i += pairs_per_step) {
     const uint32_t* step = entries + i;
@@ -433,7 +449,7 @@ int nn_evaluate_avx2(const nn_accumulator* acc, int side) {
 #pragma GCC unroll 16
     for (int j = 0; j < pairs_per_step; ++j) {
       const __m256i x = pair_values(step + j);
-      const __m256i* w = pair_weights(step[j]);
+      const __m256i* w = listed_pair_weights(step + j, not_offset);
       s0 = _mm256_add_epi16(_mm256_maddubs_epi16(x, _mm256_load_si256(w)), s0);
       s1 = _mm256_add_epi16(_mm256_maddubs_epi16(x, _mm256_load_si256(w + 1)), s1);
       // Both sums here every four pairs: left to itself, g++ 12 forms all
