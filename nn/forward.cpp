@@ -417,19 +417,42 @@ __attribute__((noinline)) void add_step_by_parts(const uint32_t* step, __m256i* 
   }
 }
 
-// The classes of the step's 16 entries added: each is the low byte of its
-// entry, so two entries' classes fit one byte, and one sum of absolute
-// differences adds the bytes of each 64-bit lane.
-inline int step_classes(const uint32_t* step, __m256i class_bits) {
-  const __m256i first = _mm256_and_si256(_mm256_load_si256((const __m256i*)step), class_bits);
-  const __m256i second = _mm256_and_si256(_mm256_load_si256((const __m256i*)(step + 8)), class_bits);
-  const __m256i sum = _mm256_sad_epu8(_mm256_add_epi8(first, second), _mm256_setzero_si256());
+// The classes of `count` (16 or 32) entries from `step` added: each is the
+// low byte of its entry, at most 63, so four entries' classes fit one byte,
+// and one sum of absolute differences adds the bytes of each 64-bit lane.
+template <int count>
+inline int listed_classes(const uint32_t* step, __m256i class_bits) {
+  __m256i bytes = _mm256_and_si256(_mm256_load_si256((const __m256i*)step), class_bits);
+  for (int q = 8; q < count; q += 8)
+    bytes = _mm256_add_epi8(bytes, _mm256_and_si256(_mm256_load_si256((const __m256i*)(step + q)), class_bits));
+  const __m256i sum = _mm256_sad_epu8(bytes, _mm256_setzero_si256());
   const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
   return _mm_cvtsi128_si32(_mm_add_epi64(half, _mm_unpackhi_epi64(half, half)));
 }
 
+// Adds the pair sums of `count` entries from `step` in 16 bits: rows 0..15
+// to s0, rows 16..31 to s1.
+template <int count>
+inline void add_listed_pairs(const uint32_t* step, uint32_t not_offset, __m256i& s0, __m256i& s1) {
+#pragma GCC unroll 32
+  for (int j = 0; j < count; ++j) {
+    const __m256i x = pair_values(step + j);
+    const __m256i* w = listed_pair_weights(step + j, not_offset);
+    s0 = _mm256_add_epi16(_mm256_maddubs_epi16(x, _mm256_load_si256(w)), s0);
+    s1 = _mm256_add_epi16(_mm256_maddubs_epi16(x, _mm256_load_si256(w + 1)), s1);
+    // Both sums here every four pairs: left to itself, g++ 12 forms all
+    // the step's products first and keeps some of them on the stack, and
+    // held here at every pair it copies a sum between registers each time.
+    if (j % 4 == 3) __asm__("" : "+x"(s0), "+x"(s1));
+  }
+}
+
 }  // namespace
 
+// Two steps are added in 16 bits at once where their classes together
+// allow, which in the bench's positions is almost always (a step's classes
+// add up to about 17, two steps' to at most about 45): one widening per 32
+// pairs.
 int nn_evaluate_avx2(const nn_accumulator* acc, int side) {
   alignas(32) uint32_t entries[pair_list_room];
   const int n = nonzero_pairs_avx2(acc, side, entries);
@@ -437,25 +460,21 @@ int nn_evaluate_avx2(const nn_accumulator* acc, int side) {
   const __m256i even_ones = _mm256_set1_epi32(1);
   const uint32_t not_offset = ~pair_offset_bits;
   __m256i even0 = _mm256_setzero_si256(), odd0 = even0, even1 = even0, odd1 = even0;
-  for (int i = 0; i < n; i += pairs_per_step) {
+  for (int i = 0; i < n;) {
     const uint32_t* step = entries + i;
-    if (step_classes(step, class_bits) > pair_class_limit) {
+    __m256i s0 = _mm256_setzero_si256(), s1 = s0;
+    if (i + 2 * pairs_per_step <= n && listed_classes<2 * pairs_per_step>(step, class_bits) <= pair_class_limit) {
+      add_listed_pairs<2 * pairs_per_step>(step, not_offset, s0, s1);
+      i += 2 * pairs_per_step;
+    } else if (listed_classes<pairs_per_step>(step, class_bits) <= pair_class_limit) {
+      add_listed_pairs<pairs_per_step>(step, not_offset, s0, s1);
+      i += pairs_per_step;
+    } else {
       alignas(32) __m256i sums[4] = {even0, odd0, even1, odd1};
       add_step_by_parts(step, sums);
       even0 = sums[0], odd0 = sums[1], even1 = sums[2], odd1 = sums[3];
+      i += pairs_per_step;
       continue;
-    }
-    __m256i s0 = _mm256_setzero_si256(), s1 = s0;
-#pragma GCC unroll 16
-    for (int j = 0; j < pairs_per_step; ++j) {
-      const __m256i x = pair_values(step + j);
-      const __m256i* w = listed_pair_weights(step + j, not_offset);
-      s0 = _mm256_add_epi16(_mm256_maddubs_epi16(x, _mm256_load_si256(w)), s0);
-      s1 = _mm256_add_epi16(_mm256_maddubs_epi16(x, _mm256_load_si256(w + 1)), s1);
-      // Both sums here every four pairs: left to itself, g++ 12 forms all
-      // the step's products first and keeps some of them on the stack, and
-      // held here at every pair it copies a sum between registers each time.
-      if (j % 4 == 3) __asm__("" : "+x"(s0), "+x"(s1));
     }
     widen_rows_avx2(s0, even_ones, even0, odd0);
     widen_rows_avx2(s1, even_ones, even1, odd1);
