@@ -165,16 +165,39 @@ inline void widen_rows_sse41(__m128i s, __m128i& e, __m128i& o) {
   o = _mm_add_epi32(o, _mm_srai_epi32(s, 16));
 }
 
-// The classes of the step's 16 entries added: each is the low byte of its
-// entry, so four entries' classes fit one byte, and one sum of absolute
-// differences adds the bytes of each 64-bit lane.
-inline int step_classes_sse41(const uint32_t* step) {
+// The classes of `count` (16 or 32) entries from `step` added: each is the
+// low byte of its entry, at most 63, so the classes of four registers of
+// entries fit one byte, and one sum of absolute differences per four adds
+// the bytes of each 64-bit lane.
+template <int count>
+inline int listed_classes_sse41(const uint32_t* step) {
   const __m128i class_bits = _mm_set1_epi32(pair_class_bits);
-  __m128i bytes = _mm_setzero_si128();
-  for (int q = 0; q < 4; ++q)
-    bytes = _mm_add_epi8(bytes, _mm_and_si128(_mm_load_si128((const __m128i*)(step + 4 * q)), class_bits));
-  const __m128i sum = _mm_sad_epu8(bytes, _mm_setzero_si128());
+  __m128i sum = _mm_setzero_si128();
+  for (int h = 0; h < count; h += 16) {
+    __m128i bytes = _mm_setzero_si128();
+    for (int q = 0; q < 4; ++q)
+      bytes = _mm_add_epi8(bytes, _mm_and_si128(_mm_load_si128((const __m128i*)(step + h + 4 * q)), class_bits));
+    sum = _mm_add_epi64(sum, _mm_sad_epu8(bytes, _mm_setzero_si128()));
+  }
   return _mm_cvtsi128_si32(_mm_add_epi64(sum, _mm_unpackhi_epi64(sum, sum)));
+}
+
+// Adds the pair sums of `count` entries from `step` in 16 bits to s (rows
+// 8q + 0..7 in s[q]).
+template <int count>
+inline void add_listed_pairs_sse41(const uint32_t* step, __m128i* s) {
+  // The values of entry j of four, repeated in every 16-bit lane.
+  const __m128i pick[4] = {_mm_set1_epi16(0x0302), _mm_set1_epi16(0x0706), _mm_set1_epi16(0x0B0A),
+                           _mm_set1_epi16(0x0F0E)};
+  for (int q = 0; q < count / 4; ++q) {
+    const __m128i quad = _mm_load_si128((const __m128i*)(step + 4 * q));
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+      const __m128i x = _mm_shuffle_epi8(quad, pick[j]);
+      const __m128i* w = (const __m128i*)pair_weight_bytes(step[4 * q + j]);
+      for (int r = 0; r < 4; ++r) s[r] = _mm_add_epi16(s[r], _mm_maddubs_epi16(x, _mm_load_si128(w + r)));
+    }
+  }
 }
 
 // A step whose pair sums may not fit 16 bits together: by fours where a
@@ -201,30 +224,27 @@ __attribute__((noinline)) void add_step_by_parts_sse41(const uint32_t* step, __m
 
 }  // namespace
 
+// Two steps at once where their classes together allow, as in the AVX2
+// form.
 int nn_evaluate_sse41(const nn_accumulator* acc, int side) {
   alignas(16) uint32_t entries[pair_list_room];
   const int n = nonzero_pairs_sse41(acc, side, entries);
-  // The values of entry j of four, repeated in every 16-bit lane.
-  const __m128i pick[4] = {_mm_set1_epi16(0x0302), _mm_set1_epi16(0x0706), _mm_set1_epi16(0x0B0A),
-                           _mm_set1_epi16(0x0F0E)};
   __m128i sums[8];
   for (int q = 0; q < 8; ++q) sums[q] = _mm_setzero_si128();
-  for (int i = 0; i < n; i += pairs_per_step) {
+  for (int i = 0; i < n;) {
     const uint32_t* step = entries + i;
-    if (step_classes_sse41(step) > pair_class_limit) {
-      add_step_by_parts_sse41(step, sums);
-      continue;
-    }
     __m128i s[4];
     for (int q = 0; q < 4; ++q) s[q] = _mm_setzero_si128();
-    for (int q = 0; q < 4; ++q) {
-      const __m128i quad = _mm_load_si128((const __m128i*)(step + 4 * q));
-#pragma GCC unroll 4
-      for (int j = 0; j < 4; ++j) {
-        const __m128i x = _mm_shuffle_epi8(quad, pick[j]);
-        const __m128i* w = (const __m128i*)pair_weight_bytes(step[4 * q + j]);
-        for (int r = 0; r < 4; ++r) s[r] = _mm_add_epi16(s[r], _mm_maddubs_epi16(x, _mm_load_si128(w + r)));
-      }
+    if (i + 2 * pairs_per_step <= n && listed_classes_sse41<2 * pairs_per_step>(step) <= pair_class_limit) {
+      add_listed_pairs_sse41<2 * pairs_per_step>(step, s);
+      i += 2 * pairs_per_step;
+    } else if (listed_classes_sse41<pairs_per_step>(step) <= pair_class_limit) {
+      add_listed_pairs_sse41<pairs_per_step>(step, s);
+      i += pairs_per_step;
+    } else {
+      add_step_by_parts_sse41(step, sums);
+      i += pairs_per_step;
+      continue;
     }
     for (int q = 0; q < 4; ++q) widen_rows_sse41(s[q], sums[2 * q], sums[2 * q + 1]);
   }
