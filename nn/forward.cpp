@@ -29,7 +29,7 @@ static inline void add_row_biases(int* sums) {
 }
 
 // Most clipped inputs are 0 (about two thirds), so only the others are
-// multiplied: each adds its 32 products through the by-group weights.
+// multiplied: each adds its 32 products through the by-input weights.
 int nn_evaluate_scalar(const nn_accumulator* acc, int side) {
   uint8_t x[2 * nn_hidden];
   const unaligned_lane* own = half_of(acc, side);
@@ -43,8 +43,8 @@ int nn_evaluate_scalar(const nn_accumulator* acc, int side) {
   for (int k = 0; k < 2 * nn_hidden; ++k) {
     const int v = x[k];
     if (v == 0) continue;
-    const int8_t* w = &w1_by_group[k / 4][k % 4];
-    for (int r = 0; r < nn_layer2; ++r) sums[r] += v * w[4 * r];
+    const int8_t* w = w1_by_input[k];
+    for (int r = 0; r < nn_layer2; ++r) sums[r] += v * w[r];
   }
   add_row_biases(sums);
   return output_layer(sums);
