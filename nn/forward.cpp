@@ -2,6 +2,7 @@
 
 #include "platform/cpu.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -29,9 +30,12 @@ static inline void add_row_biases(int* sums) {
 }
 
 // Most clipped inputs are 0 (about two thirds), so only the others are
-// multiplied: each adds its 32 products through the by-input weights.
+// multiplied: each adds its 32 products through the by-input weights. The
+// non-zero inputs are found eight at a time: the clipped inputs are 0..127,
+// so adding 127 to each byte of a word sets the byte's top bit exactly when
+// the byte is not 0, and never carries into the next byte.
 int nn_evaluate_scalar(const nn_accumulator* acc, int side) {
-  uint8_t x[2 * nn_hidden];
+  alignas(8) uint8_t x[2 * nn_hidden];
   const unaligned_lane* own = half_of(acc, side);
   const unaligned_lane* other = half_of(acc, 1 - side);
   for (int k = 0; k < nn_hidden; ++k) {
@@ -40,11 +44,15 @@ int nn_evaluate_scalar(const nn_accumulator* acc, int side) {
     x[nn_hidden + k] = (uint8_t)(b < 0 ? 0 : b > 127 ? 127 : b);
   }
   int sums[nn_layer2] = {};
-  for (int k = 0; k < 2 * nn_hidden; ++k) {
-    const int v = x[k];
-    if (v == 0) continue;
-    const int8_t* w = w1_by_input[k];
-    for (int r = 0; r < nn_layer2; ++r) sums[r] += v * w[r];
+  for (int base = 0; base < 2 * nn_hidden; base += 8) {
+    uint64_t word;
+    std::memcpy(&word, x + base, sizeof word);
+    for (uint64_t nonzero = (word + 0x7F7F7F7F7F7F7F7FULL) & 0x8080808080808080ULL; nonzero; nonzero &= nonzero - 1) {
+      const int k = base + std::countr_zero(nonzero) / 8;
+      const int v = x[k];
+      const int8_t* w = w1_by_input[k];
+      for (int r = 0; r < nn_layer2; ++r) sums[r] += v * w[r];
+    }
   }
   add_row_biases(sums);
   return output_layer(sums);
