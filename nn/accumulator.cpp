@@ -29,15 +29,15 @@ inline nn_accumulator* top_entry() { return accumulator_stack + accumulator_stac
 // to 16 bits, which wraps modulo 2^16 like the lane arithmetic of the vector
 // units; GCC turns each loop into plain 16-bit vector adds and subtracts.
 // The loops that bring an entry up to date from the one below do both halves
-// in one pass, two vector steps at a time: the loads bound them, and two
-// independent streams keep more of them in flight than one half after the
-// other.
+// in one pass, four vector steps of each at a time: the loads bound them,
+// two independent streams keep more of them in flight than one half after
+// the other, and the loop's own count and branch come once per 128 lanes.
 typedef int16_t entry_half[nn_hidden];
 
 // dst = src - from + to for both halves: a quiet move.
 void entry_move(entry_half* __restrict dst, const entry_half* __restrict src, const int16_t* __restrict from0,
                 const int16_t* __restrict to0, const int16_t* __restrict from1, const int16_t* __restrict to1) {
-#pragma GCC unroll 2
+#pragma GCC unroll 4
   for (int i = 0; i < nn_hidden; ++i) {
     dst[0][i] = (int16_t)(src[0][i] - from0[i] + to0[i]);
     dst[1][i] = (int16_t)(src[1][i] - from1[i] + to1[i]);
@@ -49,7 +49,7 @@ void entry_move(entry_half* __restrict dst, const entry_half* __restrict src, co
 void entry_capture(entry_half* __restrict dst, const entry_half* __restrict src, const int16_t* __restrict captured0,
                    const int16_t* __restrict from0, const int16_t* __restrict to0, const int16_t* __restrict captured1,
                    const int16_t* __restrict from1, const int16_t* __restrict to1) {
-#pragma GCC unroll 2
+#pragma GCC unroll 4
   for (int i = 0; i < nn_hidden; ++i) {
     dst[0][i] = (int16_t)(src[0][i] - captured0[i] - from0[i] + to0[i]);
     dst[1][i] = (int16_t)(src[1][i] - captured1[i] - from1[i] + to1[i]);

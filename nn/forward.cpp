@@ -2,6 +2,7 @@
 
 #include "platform/cpu.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -29,9 +30,12 @@ static inline void add_row_biases(int* sums) {
 }
 
 // Most clipped inputs are 0 (about two thirds), so only the others are
-// multiplied: each adds its 32 products through the by-group weights.
+// multiplied: each adds its 32 products through the by-input weights. The
+// non-zero inputs are found eight at a time: the clipped inputs are 0..127,
+// so adding 127 to each byte of a word sets the byte's top bit exactly when
+// the byte is not 0, and never carries into the next byte.
 int nn_evaluate_scalar(const nn_accumulator* acc, int side) {
-  uint8_t x[2 * nn_hidden];
+  alignas(8) uint8_t x[2 * nn_hidden];
   const unaligned_lane* own = half_of(acc, side);
   const unaligned_lane* other = half_of(acc, 1 - side);
   for (int k = 0; k < nn_hidden; ++k) {
@@ -40,11 +44,15 @@ int nn_evaluate_scalar(const nn_accumulator* acc, int side) {
     x[nn_hidden + k] = (uint8_t)(b < 0 ? 0 : b > 127 ? 127 : b);
   }
   int sums[nn_layer2] = {};
-  for (int k = 0; k < 2 * nn_hidden; ++k) {
-    const int v = x[k];
-    if (v == 0) continue;
-    const int8_t* w = &w1_by_group[k / 4][k % 4];
-    for (int r = 0; r < nn_layer2; ++r) sums[r] += v * w[4 * r];
+  for (int base = 0; base < 2 * nn_hidden; base += 8) {
+    uint64_t word;
+    std::memcpy(&word, x + base, sizeof word);
+    for (uint64_t nonzero = (word + 0x7F7F7F7F7F7F7F7FULL) & 0x8080808080808080ULL; nonzero; nonzero &= nonzero - 1) {
+      const int k = base + std::countr_zero(nonzero) / 8;
+      const int v = x[k];
+      const int8_t* w = w1_by_input[k];
+      for (int r = 0; r < nn_layer2; ++r) sums[r] += v * w[r];
+    }
   }
   add_row_biases(sums);
   return output_layer(sums);
@@ -165,16 +173,39 @@ inline void widen_rows_sse41(__m128i s, __m128i& e, __m128i& o) {
   o = _mm_add_epi32(o, _mm_srai_epi32(s, 16));
 }
 
-// The classes of the step's 16 entries added: each is the low byte of its
-// entry, so four entries' classes fit one byte, and one sum of absolute
-// differences adds the bytes of each 64-bit lane.
-inline int step_classes_sse41(const uint32_t* step) {
+// The classes of `count` (16 or 32) entries from `step` added: each is the
+// low byte of its entry, at most 63, so the classes of four registers of
+// entries fit one byte, and one sum of absolute differences per four adds
+// the bytes of each 64-bit lane.
+template <int count>
+inline int listed_classes_sse41(const uint32_t* step) {
   const __m128i class_bits = _mm_set1_epi32(pair_class_bits);
-  __m128i bytes = _mm_setzero_si128();
-  for (int q = 0; q < 4; ++q)
-    bytes = _mm_add_epi8(bytes, _mm_and_si128(_mm_load_si128((const __m128i*)(step + 4 * q)), class_bits));
-  const __m128i sum = _mm_sad_epu8(bytes, _mm_setzero_si128());
+  __m128i sum = _mm_setzero_si128();
+  for (int h = 0; h < count; h += 16) {
+    __m128i bytes = _mm_setzero_si128();
+    for (int q = 0; q < 4; ++q)
+      bytes = _mm_add_epi8(bytes, _mm_and_si128(_mm_load_si128((const __m128i*)(step + h + 4 * q)), class_bits));
+    sum = _mm_add_epi64(sum, _mm_sad_epu8(bytes, _mm_setzero_si128()));
+  }
   return _mm_cvtsi128_si32(_mm_add_epi64(sum, _mm_unpackhi_epi64(sum, sum)));
+}
+
+// Adds the pair sums of `count` entries from `step` in 16 bits to s (rows
+// 8q + 0..7 in s[q]).
+template <int count>
+inline void add_listed_pairs_sse41(const uint32_t* step, __m128i* s) {
+  // The values of entry j of four, repeated in every 16-bit lane.
+  const __m128i pick[4] = {_mm_set1_epi16(0x0302), _mm_set1_epi16(0x0706), _mm_set1_epi16(0x0B0A),
+                           _mm_set1_epi16(0x0F0E)};
+  for (int q = 0; q < count / 4; ++q) {
+    const __m128i quad = _mm_load_si128((const __m128i*)(step + 4 * q));
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+      const __m128i x = _mm_shuffle_epi8(quad, pick[j]);
+      const __m128i* w = (const __m128i*)pair_weight_bytes(step[4 * q + j]);
+      for (int r = 0; r < 4; ++r) s[r] = _mm_add_epi16(s[r], _mm_maddubs_epi16(x, _mm_load_si128(w + r)));
+    }
+  }
 }
 
 // A step whose pair sums may not fit 16 bits together: by fours where a
@@ -201,30 +232,27 @@ __attribute__((noinline)) void add_step_by_parts_sse41(const uint32_t* step, __m
 
 }  // namespace
 
+// Two steps at once where their classes together allow, as in the AVX2
+// form.
 int nn_evaluate_sse41(const nn_accumulator* acc, int side) {
   alignas(16) uint32_t entries[pair_list_room];
   const int n = nonzero_pairs_sse41(acc, side, entries);
-  // The values of entry j of four, repeated in every 16-bit lane.
-  const __m128i pick[4] = {_mm_set1_epi16(0x0302), _mm_set1_epi16(0x0706), _mm_set1_epi16(0x0B0A),
-                           _mm_set1_epi16(0x0F0E)};
   __m128i sums[8];
   for (int q = 0; q < 8; ++q) sums[q] = _mm_setzero_si128();
-  for (int i = 0; i < n; i += pairs_per_step) {
+  for (int i = 0; i < n;) {
     const uint32_t* step = entries + i;
-    if (step_classes_sse41(step) > pair_class_limit) {
-      add_step_by_parts_sse41(step, sums);
-      continue;
-    }
     __m128i s[4];
     for (int q = 0; q < 4; ++q) s[q] = _mm_setzero_si128();
-    for (int q = 0; q < 4; ++q) {
-      const __m128i quad = _mm_load_si128((const __m128i*)(step + 4 * q));
-#pragma GCC unroll 4
-      for (int j = 0; j < 4; ++j) {
-        const __m128i x = _mm_shuffle_epi8(quad, pick[j]);
-        const __m128i* w = (const __m128i*)pair_weight_bytes(step[4 * q + j]);
-        for (int r = 0; r < 4; ++r) s[r] = _mm_add_epi16(s[r], _mm_maddubs_epi16(x, _mm_load_si128(w + r)));
-      }
+    if (i + 2 * pairs_per_step <= n && listed_classes_sse41<2 * pairs_per_step>(step) <= pair_class_limit) {
+      add_listed_pairs_sse41<2 * pairs_per_step>(step, s);
+      i += 2 * pairs_per_step;
+    } else if (listed_classes_sse41<pairs_per_step>(step) <= pair_class_limit) {
+      add_listed_pairs_sse41<pairs_per_step>(step, s);
+      i += pairs_per_step;
+    } else {
+      add_step_by_parts_sse41(step, sums);
+      i += pairs_per_step;
+      continue;
     }
     for (int q = 0; q < 4; ++q) widen_rows_sse41(s[q], sums[2 * q], sums[2 * q + 1]);
   }
@@ -309,6 +337,28 @@ inline int* finish_sums_avx2(const __m256i* t, int* sums) {
 // The pair scheme of nn_evaluate_sse41 at 256 bits.
 namespace {
 
+// For each 8-bit mask, the numbers of its set bits' 32-bit lanes in order
+// as bytes: widened to 32 bits, the permutation that brings those lanes to
+// the front. Eight bytes a mask, so that the mask indexes the table by the
+// scale of an address.
+struct lane_numbers {
+  alignas(64) uint8_t at[256][8];
+};
+constexpr lane_numbers make_lane_numbers() {
+  lane_numbers t{};
+  for (int m = 0; m < 256; ++m) {
+    int n = 0;
+    for (int b = 0; b < 8; ++b)
+      if (m & (1 << b)) t.at[m][n++] = (uint8_t)b;
+  }
+  return t;
+}
+constexpr lane_numbers compress_lane_numbers = make_lane_numbers();
+
+inline __m256i lane_order(unsigned mask) {
+  return _mm256_cvtepu8_epi32(_mm_loadl_epi64((const __m128i*)compress_lane_numbers.at[mask]));
+}
+
 // The AVX2 lister (see nn_evaluate_sse41): one register per 32 inputs, one
 // permutation per 8 entries.
 inline int nonzero_pairs_avx2(const nn_accumulator* acc, int side, uint32_t* entries) {
@@ -330,11 +380,9 @@ inline int nonzero_pairs_avx2(const nn_accumulator* acc, int side, uint32_t* ent
       const __m256i low = _mm256_unpacklo_epi16(code, x), high = _mm256_unpackhi_epi16(code, x);
       const unsigned low_mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(low, value_zero)));
       const unsigned high_mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(high, value_zero)));
-      const __m256i low_order = _mm256_load_si256((const __m256i*)compress_lanes.at[low_mask]);
-      const __m256i high_order = _mm256_load_si256((const __m256i*)compress_lanes.at[high_mask]);
-      _mm256_storeu_si256((__m256i*)end, _mm256_permutevar8x32_epi32(low, low_order));
+      _mm256_storeu_si256((__m256i*)end, _mm256_permutevar8x32_epi32(low, lane_order(low_mask)));
       end += __builtin_popcount(low_mask);
-      _mm256_storeu_si256((__m256i*)end, _mm256_permutevar8x32_epi32(high, high_order));
+      _mm256_storeu_si256((__m256i*)end, _mm256_permutevar8x32_epi32(high, lane_order(high_mask)));
       end += __builtin_popcount(high_mask);
     }
   }
@@ -344,18 +392,41 @@ inline int nonzero_pairs_avx2(const nn_accumulator* acc, int side, uint32_t* ent
 }
 
 // Adds the 16-bit row sums of rows 16h + 0..15 (in s) to the 32-bit sums
-// of the even rows (e) and of the odd rows (o).
-inline void widen_rows_avx2(__m256i s, __m256i& e, __m256i& o) {
-  e = _mm256_add_epi32(e, _mm256_srai_epi32(_mm256_slli_epi32(s, 16), 16));
+// of the even rows (e) and of the odd rows (o): the even rows by a multiply
+// by 1 and 0 and adding of each two 16-bit lanes, the odd ones by a shift.
+inline void widen_rows_avx2(__m256i s, __m256i even_ones, __m256i& e, __m256i& o) {
+  e = _mm256_add_epi32(e, _mm256_madd_epi16(s, even_ones));
   o = _mm256_add_epi32(o, _mm256_srai_epi32(s, 16));
 }
 
 inline const __m256i* pair_weights(uint32_t entry) { return (const __m256i*)pair_weight_bytes(entry); }
 
+// The weights of the pair of the entry at e, given the bits of an entry that
+// are not its offset (~pair_offset_bits): one and-not with the entry in
+// memory (BMI1) instead of a load and an and (g++ 12 makes those two of
+// _andn_u32 with a mask that does not change).
+inline const __m256i* listed_pair_weights(const uint32_t* e, uint32_t not_offset) {
+#if defined(__BMI__)
+  // Written as 32 bits, which clears the register's upper half.
+  uint64_t offset;
+  __asm__("andnl %2, %1, %k0" : "=r"(offset) : "r"(not_offset), "m"(*e));
+#else
+  const uint64_t offset = *e & ~not_offset;
+#endif
+  return (const __m256i*)(reinterpret_cast<const char*>(w1_by_pair) + offset);
+}
+
+// The two values of an entry (its high 16 bits) repeated in every 16-bit
+// lane, straight from the list.
+inline __m256i pair_values(const uint32_t* entry) {
+  return _mm256_broadcastw_epi16(_mm_loadu_si16(reinterpret_cast<const char*>(entry) + 2));
+}
+
 // A step whose pair sums may not fit 16 bits together: by fours where a
 // four's classes allow, else pair by pair (kept out of line, so that the
 // usual steps keep their sums in registers).
 __attribute__((noinline)) void add_step_by_parts(const uint32_t* step, __m256i* sums) {
+  const __m256i even_ones = _mm256_set1_epi32(1);
   for (int h = 0; h < pairs_per_step; h += 4) {
     uint32_t classes = 0;
     for (int j = h; j < h + 4; ++j) classes += step[j] & pair_class_bits;
@@ -363,65 +434,78 @@ __attribute__((noinline)) void add_step_by_parts(const uint32_t* step, __m256i* 
     for (int j = h; j < h + 4; j += part) {
       __m256i s0 = _mm256_setzero_si256(), s1 = s0;
       for (int k = j; k < j + part; ++k) {
-        const __m256i x = _mm256_set1_epi16((int16_t)(step[k] >> 16));
+        const __m256i x = pair_values(step + k);
         const __m256i* w = pair_weights(step[k]);
         s0 = _mm256_add_epi16(s0, _mm256_maddubs_epi16(x, _mm256_load_si256(w)));
         s1 = _mm256_add_epi16(s1, _mm256_maddubs_epi16(x, _mm256_load_si256(w + 1)));
       }
-      widen_rows_avx2(s0, sums[0], sums[1]);
-      widen_rows_avx2(s1, sums[2], sums[3]);
+      widen_rows_avx2(s0, even_ones, sums[0], sums[1]);
+      widen_rows_avx2(s1, even_ones, sums[2], sums[3]);
     }
   }
 }
 
-// The classes of the step's 16 entries added: each is the low byte of its
-// entry, so two entries' classes fit one byte, and one sum of absolute
-// differences adds the bytes of each 64-bit lane.
-inline int step_classes(const __m256i* quads) {
-  const __m256i class_bits = _mm256_set1_epi32(pair_class_bits);
-  const __m256i two = _mm256_add_epi8(_mm256_and_si256(_mm256_blend_epi32(quads[0], quads[1], 0xF0), class_bits),
-                                      _mm256_and_si256(_mm256_blend_epi32(quads[2], quads[3], 0xF0), class_bits));
-  const __m256i sum = _mm256_sad_epu8(two, _mm256_setzero_si256());
+// The classes of `count` (16 or 32) entries from `step` added: each is the
+// low byte of its entry, at most 63, so four entries' classes fit one byte,
+// and one sum of absolute differences adds the bytes of each 64-bit lane.
+template <int count>
+inline int listed_classes(const uint32_t* step, __m256i class_bits) {
+  __m256i bytes = _mm256_and_si256(_mm256_load_si256((const __m256i*)step), class_bits);
+  for (int q = 8; q < count; q += 8)
+    bytes = _mm256_add_epi8(bytes, _mm256_and_si256(_mm256_load_si256((const __m256i*)(step + q)), class_bits));
+  const __m256i sum = _mm256_sad_epu8(bytes, _mm256_setzero_si256());
   const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
   return _mm_cvtsi128_si32(_mm_add_epi64(half, _mm_unpackhi_epi64(half, half)));
 }
 
+// Adds the pair sums of `count` entries from `step` in 16 bits: rows 0..15
+// to s0, rows 16..31 to s1.
+template <int count>
+inline void add_listed_pairs(const uint32_t* step, uint32_t not_offset, __m256i& s0, __m256i& s1) {
+#pragma GCC unroll 32
+  for (int j = 0; j < count; ++j) {
+    const __m256i x = pair_values(step + j);
+    const __m256i* w = listed_pair_weights(step + j, not_offset);
+    s0 = _mm256_add_epi16(_mm256_maddubs_epi16(x, _mm256_load_si256(w)), s0);
+    s1 = _mm256_add_epi16(_mm256_maddubs_epi16(x, _mm256_load_si256(w + 1)), s1);
+    // Both sums here every four pairs: left to itself, g++ 12 forms all
+    // the step's products first and keeps some of them on the stack, and
+    // held here at every pair it copies a sum between registers each time.
+    if (j % 4 == 3) __asm__("" : "+x"(s0), "+x"(s1));
+  }
+}
+
 }  // namespace
 
+// Two steps are added in 16 bits at once where their classes together
+// allow, which in the bench's positions is almost always (a step's classes
+// add up to about 17, two steps' to at most about 45): one widening per 32
+// pairs.
 int nn_evaluate_avx2(const nn_accumulator* acc, int side) {
   alignas(32) uint32_t entries[pair_list_room];
   const int n = nonzero_pairs_avx2(acc, side, entries);
-  // The values of entry j of four, repeated in every 16-bit lane, from the
-  // four entries in each 128-bit lane.
-  const __m256i pick[4] = {_mm256_set1_epi16(0x0302), _mm256_set1_epi16(0x0706), _mm256_set1_epi16(0x0B0A),
-                           _mm256_set1_epi16(0x0F0E)};
+  const __m256i class_bits = _mm256_set1_epi32(pair_class_bits);
+  const __m256i even_ones = _mm256_set1_epi32(1);
+  const uint32_t not_offset = ~pair_offset_bits;
   __m256i even0 = _mm256_setzero_si256(), odd0 = even0, even1 = even0, odd1 = even0;
-  for (int i = 0; i < n; i += pairs_per_step) {
+  for (int i = 0; i < n;) {
     const uint32_t* step = entries + i;
-    __m256i quads[4];
-    for (int q = 0; q < 4; ++q) quads[q] = _mm256_broadcastsi128_si256(_mm_load_si128((const __m128i*)(step + 4 * q)));
-    if (step_classes(quads) > pair_class_limit) {
+    __m256i s0 = _mm256_setzero_si256(), s1 = s0;
+    if (i + 2 * pairs_per_step <= n && listed_classes<2 * pairs_per_step>(step, class_bits) <= pair_class_limit) {
+      add_listed_pairs<2 * pairs_per_step>(step, not_offset, s0, s1);
+      i += 2 * pairs_per_step;
+    } else if (listed_classes<pairs_per_step>(step, class_bits) <= pair_class_limit) {
+      add_listed_pairs<pairs_per_step>(step, not_offset, s0, s1);
+      i += pairs_per_step;
+    } else {
       alignas(32) __m256i sums[4] = {even0, odd0, even1, odd1};
       add_step_by_parts(step, sums);
       even0 = sums[0], odd0 = sums[1], even1 = sums[2], odd1 = sums[3];
+      i += pairs_per_step;
       continue;
     }
-    __m256i s0 = _mm256_setzero_si256(), s1 = s0;
-#pragma GCC unroll 4
-    for (int q = 0; q < 4; ++q) {
-#pragma GCC unroll 4
-      for (int j = 0; j < 4; ++j) {
-        const __m256i x = _mm256_shuffle_epi8(quads[q], pick[j]);
-        const __m256i* w = pair_weights(step[4 * q + j]);
-        s0 = _mm256_add_epi16(s0, _mm256_maddubs_epi16(x, _mm256_load_si256(w)));
-        s1 = _mm256_add_epi16(s1, _mm256_maddubs_epi16(x, _mm256_load_si256(w + 1)));
-        // Both sums here, pair by pair: left to itself, g++ 12 forms all
-        // the step's products first and keeps some of them on the stack.
-        __asm__("" : "+x"(s0), "+x"(s1));
-      }
-    }
-    widen_rows_avx2(s0, even0, odd0);
-    widen_rows_avx2(s1, even1, odd1);
+    widen_rows_avx2(s0, even_ones, even0, odd0);
+    widen_rows_avx2(s1, even_ones, even1, odd1);
   }
   // Rows 0..15 from even0 (0, 2, .., 14) and odd0 (1, 3, .., 15) in order:
   // the unpacks give rows 0..3 and 8..11, then 4..7 and 12..15.

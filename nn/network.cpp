@@ -1,5 +1,5 @@
-// The network image in use (with the by-group copy of its second layer
-// that the forward pass reads), the compiled-in image, the two loaders, the
+// The network image in use (with the copies of its second layer by group,
+// by pair and by input that the forms of the forward pass read), the compiled-in image, the two loaders, the
 // start-up load, the "Use NNUE" switch and the converter from the text form
 // "network.txt" to the binary file "velmora.nn".
 #include "nn/network.h"
@@ -26,6 +26,7 @@ int network_not_ready = 1;
 
 alignas(64) int8_t w1_by_group[nn_input_groups][4 * nn_layer2];
 alignas(64) int8_t w1_by_pair[nn_hidden][2 * nn_layer2];
+alignas(64) int8_t w1_by_input[2 * nn_hidden][nn_layer2];
 alignas(64) int32_t w1_group_offsets[nn_input_groups];
 alignas(64) uint8_t w1_input_bounds[2 * nn_hidden];
 alignas(64) uint16_t w1_pair_offsets[nn_hidden];
@@ -37,6 +38,8 @@ void prepare_forward_weights() {
   for (int p = 0; p < nn_hidden; ++p)
     for (int r = 0; r < nn_layer2; ++r)
       for (int j = 0; j < 2; ++j) w1_by_pair[p][2 * r + j] = network_image.W1[r][2 * p + j];
+  for (int k = 0; k < 2 * nn_hidden; ++k)
+    for (int r = 0; r < nn_layer2; ++r) w1_by_input[k][r] = network_image.W1[r][k];
   // Each 8 groups in the order of the 32-bit lanes of the AVX2 lister's
   // packs: groups 0, 1, 4, 5, 2, 3, 6, 7.
   static const int group_lane[8] = {0, 1, 4, 5, 2, 3, 6, 7};

@@ -30,7 +30,7 @@ extern int network_not_ready;
 // The second layer's weights by groups of four inputs: for each group the
 // four weights of row 0, then of row 1, ... of row 31 (128 bytes), so that
 // one group's products for all 32 rows come from adjacent bytes. The
-// scalar, AVX-VNNI and NEON dot-product forms read them;
+// AVX-VNNI and NEON dot-product forms read them;
 // prepare_forward_weights makes them (and the by-pair tables below) from
 // network_image, and the loaders call it, so whatever else writes the
 // image must call it too.
@@ -41,6 +41,10 @@ extern int8_t w1_by_group[nn_input_groups][4 * nn_layer2];
 // which makes its groups of four from any two pairs, and the SSE4.1 and
 // AVX2 forms, which multiply pair by pair.
 extern int8_t w1_by_pair[nn_hidden][2 * nn_layer2];
+// The same weights by input: each input's 32 weights in row order, for the
+// scalar form, whose loop over one input's rows the compiler makes vector
+// code of (as it cannot of rows four bytes apart).
+extern int8_t w1_by_input[2 * nn_hidden][nn_layer2];
 // Each group's byte offset into the by-group weights, each 8 groups in the
 // order the AVX2 group lister (of the AVX-VNNI form) meets them in (0, 1, 4,
 // 5, 2, 3, 6, 7).

@@ -185,21 +185,24 @@ TEST_F(ForwardPassTest, ExtremeSumsReachTheScoreBounds) {
   }
 }
 
-// The pair sums of a step of the AVX2 form (16 pairs) are added in 16
-// bits only while their bounds allow: inputs at 127 on the first n pairs
-// and the same two weights on each of them in row 0 (their negatives in
-// row 1), so that one step's row sums reach n x 127 x (w0 + w1), past 32,767 in some cases
-// (where a sum added in 16 bits would wrap and change the score) and just
-// under it in others.
+// The pair sums of a step of the SSE4.1 and AVX2 forms (16 pairs, or two
+// steps at once in the AVX2 form) are added in 16 bits only while their
+// bounds allow: inputs at 127 on the first n pairs and the same two weights
+// on each of them in row 0 (their negatives in row 1), so that the row sums
+// reach n x 127 x (w0 + w1), past 32,767 in some cases (where a sum added
+// in 16 bits would wrap and change the score) and just under it in others.
+// With weights 5 and 5 a step of 16 pairs stays under the limit and two
+// steps together pass it; with 64 and 64 every pair's class is 32, so that
+// the classes of 32 pairs would wrap to 0 in a byte that added eight.
 TEST_F(ForwardPassTest, PairSumsNearTheSixteenBitLimit) {
   struct limit_case {
     int8_t w0, w1;
     int pairs;
   };
   const limit_case cases[] = {
-      {16, 16, 7},    {16, 16, 8},   {16, 16, 16},  {20, 20, 6},     {20, 20, 8},       {20, 20, 13},
-      {64, 64, 4},    {64, 64, 8},   {127, 1, 8},   {127, 127, 3},   {127, 127, 9},     {-128, -128, 8},
-      {-128, 127, 8}, {-40, -40, 8}, {-40, 40, 24}, {100, -100, 40}, {127, -128, 1024},
+      {16, 16, 7},   {16, 16, 8},     {16, 16, 16},      {20, 20, 6},   {20, 20, 8},     {20, 20, 13},   {64, 64, 4},
+      {64, 64, 8},   {127, 1, 8},     {127, 127, 3},     {127, 127, 9}, {-128, -128, 8}, {-128, 127, 8}, {-40, -40, 8},
+      {-40, 40, 24}, {100, -100, 40}, {127, -128, 1024}, {5, 5, 32},    {5, 5, 48},      {4, 4, 32},     {64, 64, 32},
   };
   // Unequal weights on the two rows, so that wrapped sums in both would
   // not give the same score.
