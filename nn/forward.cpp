@@ -270,21 +270,27 @@ int nn_evaluate_sse41(const nn_accumulator* acc, int side) {
 #if defined(__AVX2__)
 namespace {
 
-// For each 8-bit mask, the 32-bit lanes of its set bits in order: the
-// permutation that brings those lanes to the front.
-struct lane_permutations {
-  alignas(32) int32_t at[256][8];
+// For each 8-bit mask, the numbers of its set bits' 32-bit lanes in order
+// as bytes: widened to 32 bits, the permutation that brings those lanes to
+// the front. Eight bytes a mask, so that the mask indexes the table by the
+// scale of an address.
+struct lane_numbers {
+  alignas(64) uint8_t at[256][8];
 };
-constexpr lane_permutations make_lane_permutations() {
-  lane_permutations t{};
+constexpr lane_numbers make_lane_numbers() {
+  lane_numbers t{};
   for (int m = 0; m < 256; ++m) {
     int n = 0;
     for (int b = 0; b < 8; ++b)
-      if (m & (1 << b)) t.at[m][n++] = b;
+      if (m & (1 << b)) t.at[m][n++] = (uint8_t)b;
   }
   return t;
 }
-constexpr lane_permutations compress_lanes = make_lane_permutations();
+constexpr lane_numbers compress_lane_numbers = make_lane_numbers();
+
+inline __m256i lane_order(unsigned mask) {
+  return _mm256_cvtepu8_epi32(_mm_loadl_epi64((const __m128i*)compress_lane_numbers.at[mask]));
+}
 
 // Room for every group and the 8 that the last stores of nonzero_groups_avx2
 // may write beyond them.
@@ -314,7 +320,7 @@ inline int nonzero_groups_avx2(const nn_accumulator* acc, int side, int32_t* val
       const __m256i b = _mm256_loadu_si256((const __m256i*)(in + k + 16));
       const __m256i x = _mm256_max_epi8(_mm256_packs_epi16(a, b), zero);
       const int mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(x, zero)));
-      const __m256i order = _mm256_load_si256((const __m256i*)compress_lanes.at[mask]);
+      const __m256i order = lane_order(mask);
       _mm256_storeu_si256((__m256i*)(values + n), _mm256_permutevar8x32_epi32(x, order));
       const __m256i offset = _mm256_load_si256((const __m256i*)offsets);
       _mm256_storeu_si256((__m256i*)(groups + n), _mm256_permutevar8x32_epi32(offset, order));
@@ -336,28 +342,6 @@ inline int* finish_sums_avx2(const __m256i* t, int* sums) {
 
 // The pair scheme of nn_evaluate_sse41 at 256 bits.
 namespace {
-
-// For each 8-bit mask, the numbers of its set bits' 32-bit lanes in order
-// as bytes: widened to 32 bits, the permutation that brings those lanes to
-// the front. Eight bytes a mask, so that the mask indexes the table by the
-// scale of an address.
-struct lane_numbers {
-  alignas(64) uint8_t at[256][8];
-};
-constexpr lane_numbers make_lane_numbers() {
-  lane_numbers t{};
-  for (int m = 0; m < 256; ++m) {
-    int n = 0;
-    for (int b = 0; b < 8; ++b)
-      if (m & (1 << b)) t.at[m][n++] = (uint8_t)b;
-  }
-  return t;
-}
-constexpr lane_numbers compress_lane_numbers = make_lane_numbers();
-
-inline __m256i lane_order(unsigned mask) {
-  return _mm256_cvtepu8_epi32(_mm_loadl_epi64((const __m128i*)compress_lane_numbers.at[mask]));
-}
 
 // The AVX2 lister (see nn_evaluate_sse41): one register per 32 inputs, one
 // permutation per 8 entries.
