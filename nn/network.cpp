@@ -1,7 +1,8 @@
 // The network image in use (with the copies of its second layer by group,
-// by pair and by input that the forms of the forward pass read), the compiled-in image, the two loaders, the
-// start-up load, the "Use NNUE" switch and the converter from the text form
-// "network.txt" to the binary file "velmora.nn".
+// by pair and by input that the forms of the forward pass read), the
+// compiled-in image, the two loaders, the start-up load, the "Use NNUE"
+// switch and the converter from the text form "network.txt" to the binary
+// file "velmora.nn".
 #include "nn/network.h"
 
 #include <algorithm>
