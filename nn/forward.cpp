@@ -59,19 +59,25 @@ int nn_evaluate_scalar(const nn_accumulator* acc, int side) {
 }
 
 #if defined(__SSE4_1__)
-// The SSE4.1 and AVX2 forms by pairs of inputs, as the AVX-512 form lists
-// them, with the pair sums kept in 16 bits over steps of sixteen pairs. A
-// pair's two values repeated in every 16-bit lane times its 64 bytes of
-// weights (two per row) gives, by maddubs (unsigned by signed, added in
-// pairs within 16 bits), each of 32 rows' pair sum in its own 16-bit lane;
-// a pair sum never exceeds 127 x 128 x 2 = 32,512 in size, so nothing
-// saturates. That is 32 products per 32 bytes multiplied and no widening
-// multiply, where groups of four inputs, most of which hold one non-zero
-// input, take a multiply and a widening one per 32 products, most of them
-// by 0. The pair sums of a step are added in 16 bits when the pairs'
-// classes (below) add up to at most pair_class_limit, which in the bench's
-// positions every step does: the inputs are small (about 23 on average
-// where they are not 0); a step whose classes pass it goes by fours, or
+// The SSE4.1 and AVX2 forms by pairs of inputs, each pair a unit's input
+// in the side to move's half and its input in the other half (k and
+// nn_hidden + k), with the pair sums kept in 16 bits over steps of sixteen
+// pairs. The two inputs of a unit are often both non-zero or both 0, so
+// that these pairs leave about 320 non-zero ones in the bench's positions,
+// where pairs of adjacent inputs leave about 400 (the pass is bound by
+// loading their weights, a 64-byte line a pair, from the second-level
+// cache: the 64 KB of weights do not fit the first). A pair's two values
+// repeated in every 16-bit lane times its 64 bytes of weights (two per
+// row) gives, by maddubs (unsigned by signed, added in pairs within 16
+// bits), each of 32 rows' pair sum in its own 16-bit lane; a pair sum
+// never exceeds 127 x 128 x 2 = 32,512 in size, so nothing saturates. That
+// is 32 products per 32 bytes multiplied and no widening multiply, where
+// groups of four inputs, most of which hold one non-zero input, take a
+// multiply and a widening one per 32 products, most of them by 0. The pair
+// sums of a step are added in 16 bits when the pairs' classes (below) add
+// up to at most pair_class_limit, which in the bench's positions every
+// step does: the inputs are small (about 23 on average where they are not
+// 0); a step whose classes pass it goes by fours, or
 // pair by pair where a four's pass it too. Each step's 16-bit sums are then
 // widened by shifts (even rows by a shift up and back, odd rows by a shift
 // back) into 32-bit sums of the even and of the odd rows.
@@ -82,19 +88,17 @@ int nn_evaluate_scalar(const nn_accumulator* acc, int side) {
 // class, and the bounds of pairs whose classes add up to at most 62 add up
 // to less than 32,248.
 //
-// The listers clip each 32 inputs in two registers of 16 (SSE4.1) or one
-// of 32 (AVX2) and make each pair a 32-bit entry: its byte offset into the
-// by-pair weights plus its class in the low 16 bits and its two values in
-// the high 16 (so the entry passes 65,535 exactly when a value is
+// The listers clip the 8 (SSE4.1) or 16 (AVX2) units from k of both halves
+// into one register and make each pair a 32-bit entry: its byte offset into
+// the by-unit weights plus its class in the low 16 bits and its two values
+// in the high 16 (so the entry passes 65,535 exactly when a value is
 // non-zero); the non-zero pairs' entries are moved to the front and stored
 // onto the list, padded with entries of 0 (pair 0 at value 0, class 0) to a
-// whole number of steps. packs(a, b) of the 8 inputs a from k and the 8 b
-// from k + 16 holds the pairs 0..3 and 8..11 of the 32 inputs from k, and
-// packs of those from k + 8 and k + 24 holds the pairs 4..7 and 12..15: the
-// two 128-bit lanes of the AVX2 packs of the 16 from k and the 16 from
-// k + 16. The offsets and the inputs' bounds are kept in that order, so
-// that unpacking the low and the high four 16-bit lanes of the codes with
-// those of the inputs gives the entries in pair order.
+// whole number of steps. packs(a, b) of the side to move's 8 units a from
+// k and the other half's 8 b from k puts a's bytes before b's (in each
+// 128-bit lane of the AVX2 packs of 16 and 16), and one byte shuffle
+// interleaves them into the units' pairs in order, as the offsets and the
+// bounds are kept.
 namespace {
 
 constexpr int pairs_per_step = 16;
@@ -109,8 +113,12 @@ constexpr int pair_list_room = nn_hidden + 16;
 inline int whole_steps(int n) { return (n + pairs_per_step - 1) / pairs_per_step * pairs_per_step; }
 
 inline const char* pair_weight_bytes(uint32_t entry) {
-  return reinterpret_cast<const char*>(w1_by_pair) + (entry & pair_offset_bits);
+  return reinterpret_cast<const char*>(w1_by_unit) + (entry & pair_offset_bits);
 }
+
+// The byte shuffle that takes a 128-bit lane of 8 values of one half and
+// then 8 of the other to the 8 pairs of the units in order.
+inline __m128i unit_interleave() { return _mm_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15); }
 
 // For each 4-bit mask, the byte shuffle that brings the 32-bit lanes of its
 // set bits to the front (the other bytes 0).
@@ -146,21 +154,19 @@ inline int nonzero_pairs_sse41(const nn_accumulator* acc, int side, uint32_t* en
   const __m128i class_scale = _mm_set1_epi16(126);
   const __m128i* offsets = (const __m128i*)w1_pair_offsets;
   const __m128i* bounds = (const __m128i*)w1_input_bounds;
+  const __m128i interleave = unit_interleave();
+  const unaligned_lane* own = half_of(acc, side);
+  const unaligned_lane* other = half_of(acc, 1 - side);
   uint32_t* end = entries;
-  for (int half = 0; half < 2; ++half) {
-    const unaligned_lane* in = half_of(acc, half == 0 ? side : 1 - side);
-    for (const unaligned_lane* last = in + nn_hidden; in < last; in += 32) {
-      for (int l = 0; l < 2; ++l, ++offsets, ++bounds) {
-        const __m128i a = _mm_loadu_si128((const __m128i*)(in + 8 * l));
-        const __m128i b = _mm_loadu_si128((const __m128i*)(in + 8 * l + 16));
-        const __m128i x = _mm_max_epi8(_mm_packs_epi16(a, b), zero);
-        const __m128i bound = _mm_maddubs_epi16(_mm_load_si128(bounds), x);
-        // The offsets come with 1 added: the class's 1.
-        const __m128i code = _mm_add_epi16(_mm_load_si128(offsets), _mm_mulhi_epu16(bound, class_scale));
-        end = store_nonzero_sse41(end, _mm_unpacklo_epi16(code, x), value_zero);
-        end = store_nonzero_sse41(end, _mm_unpackhi_epi16(code, x), value_zero);
-      }
-    }
+  for (int k = 0; k < nn_hidden; k += 8, ++offsets, ++bounds) {
+    const __m128i a = _mm_loadu_si128((const __m128i*)(own + k));
+    const __m128i b = _mm_loadu_si128((const __m128i*)(other + k));
+    const __m128i x = _mm_shuffle_epi8(_mm_max_epi8(_mm_packs_epi16(a, b), zero), interleave);
+    const __m128i bound = _mm_maddubs_epi16(_mm_load_si128(bounds), x);
+    // The offsets come with 1 added: the class's 1.
+    const __m128i code = _mm_add_epi16(_mm_load_si128(offsets), _mm_mulhi_epu16(bound, class_scale));
+    end = store_nonzero_sse41(end, _mm_unpacklo_epi16(code, x), value_zero);
+    end = store_nonzero_sse41(end, _mm_unpackhi_epi16(code, x), value_zero);
   }
   for (int j = 0; j < 4; ++j) _mm_storeu_si128((__m128i*)(end + 4 * j), zero);
   return whole_steps((int)(end - entries));
@@ -343,7 +349,7 @@ inline int* finish_sums_avx2(const __m256i* t, int* sums) {
 // The pair scheme of nn_evaluate_sse41 at 256 bits.
 namespace {
 
-// The AVX2 lister (see nn_evaluate_sse41): one register per 32 inputs, one
+// The AVX2 lister (see nn_evaluate_sse41): one register per 16 units, one
 // permutation per 8 entries.
 inline int nonzero_pairs_avx2(const nn_accumulator* acc, int side, uint32_t* entries) {
   const __m256i zero = _mm256_setzero_si256();
@@ -351,24 +357,24 @@ inline int nonzero_pairs_avx2(const nn_accumulator* acc, int side, uint32_t* ent
   const __m256i class_scale = _mm256_set1_epi16(126);
   const __m256i* offsets = (const __m256i*)w1_pair_offsets;
   const __m256i* bounds = (const __m256i*)w1_input_bounds;
+  const __m256i interleave = _mm256_broadcastsi128_si256(unit_interleave());
+  const unaligned_lane* own = half_of(acc, side);
+  const unaligned_lane* other = half_of(acc, 1 - side);
   uint32_t* end = entries;
-  for (int half = 0; half < 2; ++half) {
-    const unaligned_lane* in = half_of(acc, half == 0 ? side : 1 - side);
-    for (const unaligned_lane* last = in + nn_hidden; in < last; in += 32, ++offsets, ++bounds) {
-      const __m256i a = _mm256_loadu_si256((const __m256i*)in);
-      const __m256i b = _mm256_loadu_si256((const __m256i*)(in + 16));
-      const __m256i x = _mm256_max_epi8(_mm256_packs_epi16(a, b), zero);
-      const __m256i bound = _mm256_maddubs_epi16(_mm256_load_si256(bounds), x);
-      // The offsets come with 1 added: the class's 1.
-      const __m256i code = _mm256_add_epi16(_mm256_load_si256(offsets), _mm256_mulhi_epu16(bound, class_scale));
-      const __m256i low = _mm256_unpacklo_epi16(code, x), high = _mm256_unpackhi_epi16(code, x);
-      const unsigned low_mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(low, value_zero)));
-      const unsigned high_mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(high, value_zero)));
-      _mm256_storeu_si256((__m256i*)end, _mm256_permutevar8x32_epi32(low, lane_order(low_mask)));
-      end += __builtin_popcount(low_mask);
-      _mm256_storeu_si256((__m256i*)end, _mm256_permutevar8x32_epi32(high, lane_order(high_mask)));
-      end += __builtin_popcount(high_mask);
-    }
+  for (int k = 0; k < nn_hidden; k += 16, ++offsets, ++bounds) {
+    const __m256i a = _mm256_loadu_si256((const __m256i*)(own + k));
+    const __m256i b = _mm256_loadu_si256((const __m256i*)(other + k));
+    const __m256i x = _mm256_shuffle_epi8(_mm256_max_epi8(_mm256_packs_epi16(a, b), zero), interleave);
+    const __m256i bound = _mm256_maddubs_epi16(_mm256_load_si256(bounds), x);
+    // The offsets come with 1 added: the class's 1.
+    const __m256i code = _mm256_add_epi16(_mm256_load_si256(offsets), _mm256_mulhi_epu16(bound, class_scale));
+    const __m256i low = _mm256_unpacklo_epi16(code, x), high = _mm256_unpackhi_epi16(code, x);
+    const unsigned low_mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(low, value_zero)));
+    const unsigned high_mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(high, value_zero)));
+    _mm256_storeu_si256((__m256i*)end, _mm256_permutevar8x32_epi32(low, lane_order(low_mask)));
+    end += __builtin_popcount(low_mask);
+    _mm256_storeu_si256((__m256i*)end, _mm256_permutevar8x32_epi32(high, lane_order(high_mask)));
+    end += __builtin_popcount(high_mask);
   }
   _mm256_storeu_si256((__m256i*)end, zero);
   _mm256_storeu_si256((__m256i*)(end + 8), zero);
@@ -397,7 +403,7 @@ inline const __m256i* listed_pair_weights(const uint32_t* e, uint32_t not_offset
 #else
   const uint64_t offset = *e & ~not_offset;
 #endif
-  return (const __m256i*)(reinterpret_cast<const char*>(w1_by_pair) + offset);
+  return (const __m256i*)(reinterpret_cast<const char*>(w1_by_unit) + offset);
 }
 
 // The two values of an entry (its high 16 bits) repeated in every 16-bit

@@ -1,6 +1,6 @@
 // The network image in use (with the copies of its second layer by group,
-// by pair and by input that the forms of the forward pass read), the
-// compiled-in image, the two loaders, the start-up load, the "Use NNUE"
+// by pair, by unit and by input that the forms of the forward pass read),
+// the compiled-in image, the two loaders, the start-up load, the "Use NNUE"
 // switch and the converter from the text form "network.txt" to the binary
 // file "velmora.nn".
 #include "nn/network.h"
@@ -27,6 +27,7 @@ int network_not_ready = 1;
 
 alignas(64) int8_t w1_by_group[nn_input_groups][4 * nn_layer2];
 alignas(64) int8_t w1_by_pair[nn_hidden][2 * nn_layer2];
+alignas(64) int8_t w1_by_unit[nn_hidden][2 * nn_layer2];
 alignas(64) int8_t w1_by_input[2 * nn_hidden][nn_layer2];
 alignas(64) int32_t w1_group_offsets[nn_input_groups];
 alignas(64) uint8_t w1_input_bounds[2 * nn_hidden];
@@ -45,16 +46,16 @@ void prepare_forward_weights() {
   // packs: groups 0, 1, 4, 5, 2, 3, 6, 7.
   static const int group_lane[8] = {0, 1, 4, 5, 2, 3, 6, 7};
   for (int g = 0; g < nn_input_groups; ++g) w1_group_offsets[g / 8 * 8 + group_lane[g % 8]] = g * 4 * nn_layer2;
-  // Each 16 pairs (32 inputs) in the order of the 16-bit lanes of the AVX2
-  // pair lister's packs: pairs 0..3, 8..11, 4..7, 12..15.
-  static const int pair_lane[16] = {0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15};
-  for (int p = 0; p < nn_hidden; ++p) {
-    const int at = p / 16 * 16 + pair_lane[p % 16];
-    w1_pair_offsets[at] = (uint16_t)(p * 2 * nn_layer2 + 1);
+  for (int k = 0; k < nn_hidden; ++k) {
+    w1_pair_offsets[k] = (uint16_t)(k * 2 * nn_layer2 + 1);
     for (int j = 0; j < 2; ++j) {
       int largest = 0;
-      for (int r = 0; r < nn_layer2; ++r) largest = std::max(largest, std::abs((int)network_image.W1[r][2 * p + j]));
-      w1_input_bounds[2 * at + j] = (uint8_t)largest;
+      for (int r = 0; r < nn_layer2; ++r) {
+        const int8_t w = network_image.W1[r][j * nn_hidden + k];
+        w1_by_unit[k][2 * r + j] = w;
+        largest = std::max(largest, std::abs((int)w));
+      }
+      w1_input_bounds[2 * k + j] = (uint8_t)largest;
     }
   }
 }

@@ -38,9 +38,16 @@ constexpr int nn_input_groups = 2 * nn_hidden / 4;
 extern int8_t w1_by_group[nn_input_groups][4 * nn_layer2];
 // The same weights by pairs of inputs: for each pair the two weights of
 // row 0, then of row 1, ... of row 31 (64 bytes), for the AVX-512 form,
-// which makes its groups of four from any two pairs, and the SSE4.1 and
-// AVX2 forms, which multiply pair by pair.
+// which makes its groups of four from any two pairs.
 extern int8_t w1_by_pair[nn_hidden][2 * nn_layer2];
+// The same weights by unit: for each first-layer unit k the weight of its
+// input in the side to move's half (input k) and in the other half (input
+// nn_hidden + k) for row 0, then for row 1, ... of row 31 (64 bytes), for
+// the SSE4.1 and AVX2 forms, which multiply by these pairs. A unit is
+// often non-zero in both halves or in neither, so that these pairs leave
+// fewer non-zero ones (about 320 in the bench's positions) than adjacent
+// inputs do (about 400), and each is one 64-byte line of weights.
+extern int8_t w1_by_unit[nn_hidden][2 * nn_layer2];
 // The same weights by input: each input's 32 weights in row order, for the
 // scalar form, whose loop over one input's rows the compiler makes vector
 // code of (as it cannot of rows four bytes apart).
@@ -49,12 +56,11 @@ extern int8_t w1_by_input[2 * nn_hidden][nn_layer2];
 // order the AVX2 group lister (of the AVX-VNNI form) meets them in (0, 1, 4,
 // 5, 2, 3, 6, 7).
 extern int32_t w1_group_offsets[nn_input_groups];
-// For each input the largest of its 32 weights in size (0..128), each 32
-// inputs in the order of the bytes of the AVX2 lister's packs (0..7,
-// 16..23, 8..15, 24..31), and for each pair of inputs its byte offset into
-// the by-pair weights plus 1 (the low 6 bits are free), each 16 pairs in
-// the order of that lister's 16-bit lanes (0..3, 8..11, 4..7, 12..15): the
-// SSE4.1 and AVX2 forms bound their pair sums with them.
+// For each unit the largest of the 32 weights of its input in the side to
+// move's half and of those of its input in the other half, in size
+// (0..128), and each unit's byte offset into the by-unit weights plus 1
+// (the low 6 bits are free): the SSE4.1 and AVX2 forms bound their pair
+// sums with them.
 extern uint8_t w1_input_bounds[2 * nn_hidden];
 extern uint16_t w1_pair_offsets[nn_hidden];
 void prepare_forward_weights();

@@ -186,46 +186,59 @@ TEST_F(ForwardPassTest, ExtremeSumsReachTheScoreBounds) {
 }
 
 // The pair sums of a step of the SSE4.1 and AVX2 forms (16 pairs, or two
-// steps at once in the AVX2 form) are added in 16 bits only while their
-// bounds allow: inputs at 127 on the first n pairs and the same two weights
-// on each of them in row 0 (their negatives in row 1), so that the row sums
-// reach n x 127 x (w0 + w1), past 32,767 in some cases (where a sum added
-// in 16 bits would wrap and change the score) and just under it in others.
-// With weights 5 and 5 a step of 16 pairs stays under the limit and two
-// steps together pass it; with 64 and 64 every pair's class is 32, so that
-// the classes of 32 pairs would wrap to 0 in a byte that added eight.
+// steps at once) are added in 16 bits only while their bounds allow: the
+// same two weights on each of the first n pairs in row 0 (their negatives
+// in row 1), so that the row sums reach n x (x0 w0 + x1 w1), past 32,767
+// in some cases (where a sum added in 16 bits would wrap and change the
+// score) and just under it in others. Each case is laid out on two kinds
+// of pair: two adjacent inputs of the side to move's half (the pairs of the
+// AVX-512 form), and a unit's input in each half (the pairs of the SSE4.1
+// and AVX2 forms). With weights 5 and 5 a step of 16 pairs stays under the
+// limit and two steps together pass it; with 64 and 64 every pair's class
+// is 32, so that the classes of 32 pairs would wrap to 0 in a byte that
+// added eight. With 8 and 8 at inputs 127 and 1 each pair's bound is 1,024
+// and its class 2, so 32 pairs have classes adding up to 64 and a true sum
+// of 32,768: one over, where the limit of 62 (or 63, which the bounds
+// would also allow) keeps the two steps apart.
 TEST_F(ForwardPassTest, PairSumsNearTheSixteenBitLimit) {
   struct limit_case {
     int8_t w0, w1;
     int pairs;
+    int16_t x0 = 127, x1 = 127;
   };
   const limit_case cases[] = {
-      {16, 16, 7},   {16, 16, 8},     {16, 16, 16},      {20, 20, 6},   {20, 20, 8},     {20, 20, 13},   {64, 64, 4},
-      {64, 64, 8},   {127, 1, 8},     {127, 127, 3},     {127, 127, 9}, {-128, -128, 8}, {-128, 127, 8}, {-40, -40, 8},
-      {-40, 40, 24}, {100, -100, 40}, {127, -128, 1024}, {5, 5, 32},    {5, 5, 48},      {4, 4, 32},     {64, 64, 32},
+      {16, 16, 7},    {16, 16, 8},   {16, 16, 16},  {20, 20, 6},        {20, 20, 8},        {20, 20, 13},
+      {64, 64, 4},    {64, 64, 8},   {127, 1, 8},   {127, 127, 3},      {127, 127, 9},      {-128, -128, 8},
+      {-128, 127, 8}, {-40, -40, 8}, {-40, 40, 24}, {100, -100, 40},    {127, -128, 1024},  {5, 5, 32},
+      {5, 5, 48},     {4, 4, 32},    {64, 64, 32},  {8, 8, 32, 127, 1}, {8, 8, 31, 127, 1}, {8, 8, 64, 1, 127},
   };
   // Unequal weights on the two rows, so that wrapped sums in both would
   // not give the same score.
   network_image.W2[0] = 3;
   network_image.W2[1] = 1;
-  for (const limit_case& c : cases) {
-    memset(network_image.W1, 0, sizeof network_image.W1);
-    nn_accumulator acc;
-    memset(&acc, 0, sizeof acc);
-    for (int p = 0; p < c.pairs; ++p) {
-      // Inputs 2p and 2p + 1: the side to move's half first.
-      const int column = 2 * p;
-      acc.v[column / nn_hidden][column % nn_hidden] = 32767;
-      acc.v[column / nn_hidden][column % nn_hidden + 1] = 32767;
-      // Row 0 with the case's weights, row 1 with their negatives.
-      network_image.W1[0][column] = c.w0;
-      network_image.W1[0][column + 1] = c.w1;
-      network_image.W1[1][column] = (int8_t)(c.w0 == -128 ? 127 : -c.w0);
-      network_image.W1[1][column + 1] = (int8_t)(c.w1 == -128 ? 127 : -c.w1);
+  for (const bool unit_pairs : {false, true}) {
+    for (const limit_case& c : cases) {
+      if (unit_pairs && c.pairs > nn_hidden) continue;
+      memset(network_image.W1, 0, sizeof network_image.W1);
+      nn_accumulator acc;
+      memset(&acc, 0, sizeof acc);
+      for (int p = 0; p < c.pairs; ++p) {
+        // The two inputs' columns: the side to move's half first.
+        const int columns[2] = {unit_pairs ? p : 2 * p, unit_pairs ? nn_hidden + p : 2 * p + 1};
+        const int8_t w[2] = {c.w0, c.w1};
+        const int16_t x[2] = {c.x0, c.x1};
+        for (int j = 0; j < 2; ++j) {
+          acc.v[columns[j] / nn_hidden][columns[j] % nn_hidden] = x[j];
+          // Row 0 with the case's weights, row 1 with their negatives.
+          network_image.W1[0][columns[j]] = w[j];
+          network_image.W1[1][columns[j]] = (int8_t)(w[j] == -128 ? 127 : -w[j]);
+        }
+      }
+      const std::string what = std::string(unit_pairs ? "unit" : "adjacent") + " pairs, w " + std::to_string(c.w0) +
+                               ", " + std::to_string(c.w1) + " at x " + std::to_string(c.x0) + ", " +
+                               std::to_string(c.x1) + " on " + std::to_string(c.pairs) + " pairs";
+      evaluate_all_forms(acc, 0, what);
     }
-    const std::string what =
-        "w " + std::to_string(c.w0) + ", " + std::to_string(c.w1) + " on " + std::to_string(c.pairs) + " pairs";
-    evaluate_all_forms(acc, 0, what);
   }
 }
 
