@@ -216,4 +216,23 @@ TEST(SelfplayGames, DoNotDependOnEarlierGames) {
   EXPECT_EQ(std::memcmp(first.records, again.records, sizeof(training_record) * first.record_count), 0);
 }
 
+// A move that ends the game by the rules decides it even when its score
+// would end the game by adjudication at the same ply: the mate in one
+// scores a mate, a win by the one-ply win rule, and the game must end as a
+// mate. (The same order keeps a stalemating or a third repeating move from
+// being recorded as an adjudicated win or draw.)
+TEST(SelfplayGames, TheRulesComeBeforeAnAdjudication) {
+  prepare_selfplay_engine();
+  // Qg7 is the only mate; every other move wins too.
+  const std::vector<std::string> start = {"7k/8/5K2/8/8/8/8/6Q1 w - - 0 1"};
+  const selfplay_settings s = {3, 0, 0.0, 120, true, {1000, 1, 10, 0, 0}, &start, 0};
+  random_stream r;
+  seed_random(&r, 5);
+  static selfplay_game game;
+  ASSERT_EQ(play_selfplay_game(&s, &r, &game), 0);
+  EXPECT_EQ(game.move_count, 1);
+  EXPECT_EQ(game.end, end_mate);
+  EXPECT_EQ(game.result_for_white, 2);
+}
+
 }  // namespace

@@ -147,12 +147,21 @@ int play_selfplay_game(const selfplay_settings* s, random_stream* r, selfplay_ga
   reset_adjudication(&adjudication);
   packed_move moves[256];
   int searched = 0;
+  // An adjudication takes effect only if the move that triggered it did not
+  // end the game by the rules: a move that mates, stalemates or repeats the
+  // position for the third time decides the result itself.
+  int verdict = -1;
   for (;;) {
     const int count = legal_moves(moves, 256);
     const rules_state state = game_rules_state(count);
     if (state != rules_going) {
       game->result_for_white = rules_result_for_white(state, side_to_move);
       game->end = end_of_rules(state);
+      break;
+    }
+    if (verdict >= 0) {
+      game->result_for_white = verdict;
+      game->end = verdict == 1 ? end_adjudicated_draw : end_adjudicated_win;
       break;
     }
     if (searched >= s->max_plies) {
@@ -173,16 +182,11 @@ int play_selfplay_game(const selfplay_settings* s, random_stream* r, selfplay_ga
       record_current_position(&game->records[game->record_count++], is_mate_score(score) ? 0 : score, history);
 
     const int side = side_to_move == colour_white ? 0 : 1;
-    const int verdict = adjudicate(&s->adjudication, &adjudication, score, side, history / 2 + 1);
+    verdict = adjudicate(&s->adjudication, &adjudication, score, side, history / 2 + 1);
     game->scores[game->move_count] = score;
     game->moves[game->move_count++] = best;
     ++searched;
     play_game_move(best);
-    if (verdict >= 0) {
-      game->result_for_white = verdict;
-      game->end = verdict == 1 ? end_adjudicated_draw : end_adjudicated_win;
-      break;
-    }
   }
   for (int i = 0; i < game->record_count; ++i)
     game->records[i].result = result_for_record_side(game->result_for_white, game->records[i].side);
