@@ -154,7 +154,7 @@ TEST(ConsoleBench, FullBenchAtDepth20GivesTheSignature) {
 #if defined(VELMORA_SANITIZED) || !VELMORA_NETWORK_TRAINED
   GTEST_SKIP() << "the depth-20 bench runs only in a plain build with the trained network";
 #else
-  const uint64_t recorded_network = 0x9d58d3b41c62ec79ULL, recorded_nodes = 31491751;
+  const uint64_t recorded_network = 0xa66c02d359b1ffcaULL, recorded_nodes = 48556078;
   // The driver may close a search with one more row numbered one past the
   // depth limit.
   auto expect_depth_20 = [](int deepest, int position) {
