@@ -223,7 +223,7 @@ TEST(SelfplayGames, DoNotDependOnEarlierGames) {
 // being recorded as an adjudicated win or draw.)
 TEST(SelfplayGames, TheRulesComeBeforeAnAdjudication) {
   prepare_selfplay_engine();
-  // Qg7 is the only mate; every other move wins too.
+  // Qg7 mates at once (the king on f6 guards g7).
   const std::vector<std::string> start = {"7k/8/5K2/8/8/8/8/6Q1 w - - 0 1"};
   const selfplay_settings s = {3, 0, 0.0, 120, true, {1000, 1, 10, 0, 0}, &start, 0};
   random_stream r;
