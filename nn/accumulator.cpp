@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__AVX2__)
+#if defined(__SSE4_1__)
 #include <immintrin.h>
 #endif
 
@@ -153,15 +153,82 @@ VELMORA_WIDE void entry_capture_512(entry_half* dst, const entry_half* src, cons
 #undef VELMORA_WIDE
 #endif
 
-typedef void entry_move_fn(entry_half*, const entry_half*, const int16_t*, const int16_t*, const int16_t*,
-                           const int16_t*);
-typedef void entry_capture_fn(entry_half*, const entry_half*, const int16_t*, const int16_t*, const int16_t*,
-                              const int16_t*, const int16_t*, const int16_t*);
+#if defined(__SSE4_1__)
+// The quiet move and capture loops over the byte copy of the rows
+// (w0_narrow): the same sums from half the bytes of rows. A chunk's bytes
+// become its two halves of 16-bit lanes by one multiply-add with the byte
+// pairs (1, 0) (the even bytes) and one arithmetic shift by 8 (the odd
+// bytes); the multiplies and the shifts go to different units of the core.
+#if defined(__AVX2__)
+typedef __m256i lane_vector;
+inline lane_vector load_lanes(const void* p) { return _mm256_load_si256((const __m256i*)p); }
+inline void store_lanes(void* p, lane_vector v) { _mm256_store_si256((__m256i*)p, v); }
+inline lane_vector add_lanes(lane_vector a, lane_vector b) { return _mm256_add_epi16(a, b); }
+inline lane_vector sub_lanes(lane_vector a, lane_vector b) { return _mm256_sub_epi16(a, b); }
+inline lane_vector even_bytes(lane_vector v) { return _mm256_maddubs_epi16(_mm256_set1_epi16(1), v); }
+inline lane_vector odd_bytes(lane_vector v) { return _mm256_srai_epi16(v, 8); }
+#else
+typedef __m128i lane_vector;
+inline lane_vector load_lanes(const void* p) { return _mm_load_si128((const __m128i*)p); }
+inline void store_lanes(void* p, lane_vector v) { _mm_store_si128((__m128i*)p, v); }
+inline lane_vector add_lanes(lane_vector a, lane_vector b) { return _mm_add_epi16(a, b); }
+inline lane_vector sub_lanes(lane_vector a, lane_vector b) { return _mm_sub_epi16(a, b); }
+inline lane_vector even_bytes(lane_vector v) { return _mm_maddubs_epi16(_mm_set1_epi16(1), v); }
+inline lane_vector odd_bytes(lane_vector v) { return _mm_srai_epi16(v, 8); }
+#endif
+constexpr int narrow_chunk = 2 * nn_narrow_half;
+
+inline const int8_t* w0_narrow_row(int row) { return w0_narrow[row]; }
+
+// dst = src - from + to over one chunk of a half.
+inline void chunk_move(int16_t* dst, const int16_t* src, const int8_t* from, const int8_t* to) {
+  const lane_vector f = load_lanes(from), t = load_lanes(to);
+  store_lanes(dst, add_lanes(sub_lanes(load_lanes(src), even_bytes(f)), even_bytes(t)));
+  store_lanes(dst + nn_narrow_half, add_lanes(sub_lanes(load_lanes(src + nn_narrow_half), odd_bytes(f)), odd_bytes(t)));
+}
+
+// dst = src - captured - from + to over one chunk of a half.
+inline void chunk_capture(int16_t* dst, const int16_t* src, const int8_t* captured, const int8_t* from,
+                          const int8_t* to) {
+  const lane_vector c = load_lanes(captured), f = load_lanes(from), t = load_lanes(to);
+  const lane_vector low = sub_lanes(sub_lanes(load_lanes(src), even_bytes(c)), even_bytes(f));
+  store_lanes(dst, add_lanes(low, even_bytes(t)));
+  const lane_vector high = sub_lanes(sub_lanes(load_lanes(src + nn_narrow_half), odd_bytes(c)), odd_bytes(f));
+  store_lanes(dst + nn_narrow_half, add_lanes(high, odd_bytes(t)));
+}
+
+// Both halves in one pass, as the loops above.
+void entry_move_narrow(entry_half* dst, const entry_half* src, const int8_t* from0, const int8_t* to0,
+                       const int8_t* from1, const int8_t* to1) {
+#pragma GCC unroll 2
+  for (int i = 0; i < nn_hidden; i += narrow_chunk) {
+    chunk_move(dst[0] + i, src[0] + i, from0 + i, to0 + i);
+    chunk_move(dst[1] + i, src[1] + i, from1 + i, to1 + i);
+  }
+}
+
+void entry_capture_narrow(entry_half* dst, const entry_half* src, const int8_t* captured0, const int8_t* from0,
+                          const int8_t* to0, const int8_t* captured1, const int8_t* from1, const int8_t* to1) {
+#pragma GCC unroll 2
+  for (int i = 0; i < nn_hidden; i += narrow_chunk) {
+    chunk_capture(dst[0] + i, src[0] + i, captured0 + i, from0 + i, to0 + i);
+    chunk_capture(dst[1] + i, src[1] + i, captured1 + i, from1 + i, to1 + i);
+  }
+}
+#endif
+
+template <typename row_t>
+using entry_move_fn = void(entry_half*, const entry_half*, const row_t*, const row_t*, const row_t*, const row_t*);
+template <typename row_t>
+using entry_capture_fn = void(entry_half*, const entry_half*, const row_t*, const row_t*, const row_t*, const row_t*,
+                              const row_t*, const row_t*);
 typedef void half_change_fn(int16_t*, const int16_t*, const int16_t*, const int16_t*, const int16_t*, const int16_t*);
 
 // Computes entry `index` from the entry below it and the change it records,
-// with the given loops.
-template <entry_move_fn move, entry_capture_fn capture, half_change_fn change>
+// with the given loops: a quiet move and a capture with the rows `row`
+// gives, the rare changes with the rows of W0.
+template <typename row_t, const row_t* (*row)(int), entry_move_fn<row_t> move, entry_capture_fn<row_t> capture,
+          half_change_fn change>
 void apply_recorded_change(int index) {
   accumulator_entry_state& st = accumulator_state[index];
   nn_accumulator* acc = accumulator_stack + index;
@@ -169,10 +236,9 @@ void apply_recorded_change(int index) {
   const int(*r)[2] = st.removed;
   const int(*a)[2] = st.added;
   if (st.removed_count == 1 && st.added_count == 1) {
-    move(acc->v, previous->v, w0_row(r[0][0]), w0_row(a[0][0]), w0_row(r[1][0]), w0_row(a[1][0]));
+    move(acc->v, previous->v, row(r[0][0]), row(a[0][0]), row(r[1][0]), row(a[1][0]));
   } else if (st.removed_count == 2 && st.added_count == 1) {
-    capture(acc->v, previous->v, w0_row(r[0][1]), w0_row(r[0][0]), w0_row(a[0][0]), w0_row(r[1][1]), w0_row(r[1][0]),
-            w0_row(a[1][0]));
+    capture(acc->v, previous->v, row(r[0][1]), row(r[0][0]), row(a[0][0]), row(r[1][1]), row(r[1][0]), row(a[1][0]));
   } else {
     for (int view = 0; view < 2; ++view)
       change(acc->v[view], previous->v[view], st.removed_count > 0 ? w0_row(r[view][0]) : zero_row,
@@ -212,11 +278,19 @@ void compute_accumulator_entry(nn_accumulator* entry) {
   if (accumulator_wide_lanes < 0) accumulator_wide_lanes = cpu_has_avx512_vnni();
   if (accumulator_wide_lanes) {
     for (int i = first + 1; i <= index; ++i)
-      apply_recorded_change<entry_move_512, entry_capture_512, half_change_512>(i);
+      apply_recorded_change<int16_t, w0_row, entry_move_512, entry_capture_512, half_change_512>(i);
     return;
   }
 #endif
-  for (int i = first + 1; i <= index; ++i) apply_recorded_change<entry_move, entry_capture, half_change>(i);
+#if defined(__SSE4_1__)
+  if (w0_narrow_exact) {
+    for (int i = first + 1; i <= index; ++i)
+      apply_recorded_change<int8_t, w0_narrow_row, entry_move_narrow, entry_capture_narrow, half_change>(i);
+    return;
+  }
+#endif
+  for (int i = first + 1; i <= index; ++i)
+    apply_recorded_change<int16_t, w0_row, entry_move, entry_capture, half_change>(i);
 }
 
 int note_accumulator_pieces(const piece_on_square* removed, int removed_count, const piece_on_square* added,

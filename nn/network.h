@@ -63,6 +63,24 @@ extern int32_t w1_group_offsets[nn_input_groups];
 // sums with them.
 extern uint8_t w1_input_bounds[2 * nn_hidden];
 extern uint16_t w1_pair_offsets[nn_hidden];
+// The first layer's weights as bytes, for the accumulator updates of the
+// SSE4.1 and AVX2 builds, which then read half the bytes of the int16 rows
+// (1.5 MB, more than the second-level cache). Made only when every weight
+// of W0 fits a byte (w0_narrow_exact 1); the updates read W0 otherwise.
+// Each row comes in chunks of 2 x nn_narrow_half lanes (one vector of
+// bytes): byte 2i holds lane i of the chunk and byte 2i + 1 lane
+// nn_narrow_half + i, so that one multiply-add by (1, 0) byte pairs and one
+// arithmetic shift of the 16-bit lanes by 8 give the chunk's two halves as
+// 16-bit lanes in order.
+#if defined(__AVX2__)
+constexpr int nn_narrow_half = 16;
+#else
+constexpr int nn_narrow_half = 8;
+#endif
+#if defined(__SSE4_1__)
+extern int8_t w0_narrow[nn_inputs][nn_hidden];
+extern int w0_narrow_exact;
+#endif
 void prepare_forward_weights();
 
 extern "C" {

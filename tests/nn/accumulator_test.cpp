@@ -104,20 +104,35 @@ nn_accumulator reference_accumulator() {
 
 bool same(const nn_accumulator& a, const nn_accumulator& b) { return memcmp(&a, &b, sizeof(a)) == 0; }
 
-// Full-range first-layer weights, so that the sums wrap around 16 bits in
-// many lanes; the rest of the image is left alone.
+// Random first-layer weights of the given width: 16 bits, so that the sums
+// wrap around 16 bits in many lanes, or 8, which the SSE4.1 and AVX2 builds
+// update from their byte copy of the rows (the biases keep 16 bits, so the
+// sums still wrap). The rest of the image is left alone.
+void fill_first_layer(int bits) {
+  uint64_t state = 0x1234567887654321ULL;
+  // A value of `width` bits, sign-extended.
+  auto next = [&state](int width) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (int16_t)((int32_t)((uint32_t)(state >> 40) << (32 - width)) >> (32 - width));
+  };
+  for (auto& row : network_image.W0)
+    for (auto& w : row) w = next(bits);
+  for (auto& b : network_image.B0) b = next(16);
+  prepare_forward_weights();
+#if defined(__SSE4_1__)
+  ASSERT_EQ(w0_narrow_exact, bits <= 8 ? 1 : 0);
+#endif
+}
+
+// The weight widths the entries are checked with: each of the two ways the
+// rows can be read.
+const int weight_widths[] = {16, 8};
+
 class AccumulatorTest : public testing::Test {
  protected:
   void SetUp() override {
     init_engine_for_tests();  // loads the compiled-in image once; replaced below
-    uint64_t state = 0x1234567887654321ULL;
-    auto next = [&state]() {
-      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-      return (int16_t)(uint16_t)(state >> 40);
-    };
-    for (auto& row : network_image.W0)
-      for (auto& w : row) w = next();
-    for (auto& b : network_image.B0) b = next();
+    fill_first_layer(16);
     allocate_accumulator_stack();
   }
   void TearDown() override {
@@ -161,11 +176,7 @@ struct update_case {
 
 class AccumulatorUpdateTest : public AccumulatorTest, public testing::WithParamInterface<update_case> {};
 
-// An update from the entry below gives the accumulator a refresh of the new
-// position gives, whatever stale data the entry held, and leaves the entry
-// below as it was.
-TEST_P(AccumulatorUpdateTest, UpdateEqualsRefreshOfTheNewPosition) {
-  const update_case c = GetParam();
+void check_update(const update_case& c) {
   set_board(c.placement);
   const int from = square_of(c.from);
   const int to = square_of(c.to);
@@ -193,6 +204,17 @@ TEST_P(AccumulatorUpdateTest, UpdateEqualsRefreshOfTheNewPosition) {
   EXPECT_TRUE(same(*current_accumulator, before));
 }
 
+// An update from the entry below gives the accumulator a refresh of the new
+// position gives, whatever stale data the entry held, and leaves the entry
+// below as it was.
+TEST_P(AccumulatorUpdateTest, UpdateEqualsRefreshOfTheNewPosition) {
+  for (int bits : weight_widths) {
+    fill_first_layer(bits);
+    check_update(GetParam());
+    if (HasFailure()) FAIL() << bits << "-bit weights";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Moves, AccumulatorUpdateTest,
                          testing::Values(update_case{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "e2", "e4"},
                                          update_case{"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", "g8", "f6"},
@@ -218,22 +240,28 @@ TEST_F(AccumulatorTest, LanesWrapAroundSixteenBits) {
   network_image.B0[1] = -32768;
   network_image.W0[pawn_e2][1] = -1;
 
-  for (int wide : lane_widths()) {
-    accumulator_wide_lanes = wide;
-    reset_accumulator_stack();
-    refresh_accumulator();
-    EXPECT_EQ(current_accumulator->v[0][0], -32768);
-    EXPECT_EQ(current_accumulator->v[0][1], 32767);
+  // Byte weights, then one weight beyond a byte in a row this position
+  // never reads, so that the rows are read as 16 bits.
+  for (int bits : {8, 16}) {
+    if (bits == 16) network_image.W0[feature_row_white_view(piece_queen, colour_black, 0)][7] = 300;
+    prepare_forward_weights();
+    for (int wide : lane_widths()) {
+      accumulator_wide_lanes = wide;
+      reset_accumulator_stack();
+      refresh_accumulator();
+      EXPECT_EQ(current_accumulator->v[0][0], -32768);
+      EXPECT_EQ(current_accumulator->v[0][1], 32767);
 
-    // e2-e3 takes the wrapped contribution away again.
-    const piece_on_square moved{piece_pawn, colour_white, e2};
-    const piece_on_square target{piece_empty, colour_empty, e3};
-    push_accumulator();
-    update_accumulator(&moved, &target);
-    EXPECT_EQ(current_accumulator->v[0][0], 32767) << "wide " << wide;
-    EXPECT_EQ(current_accumulator->v[0][1], -32768) << "wide " << wide;
-    pop_accumulator();
-    EXPECT_EQ(current_accumulator->v[0][0], -32768);
+      // e2-e3 takes the wrapped contribution away again.
+      const piece_on_square moved{piece_pawn, colour_white, e2};
+      const piece_on_square target{piece_empty, colour_empty, e3};
+      push_accumulator();
+      update_accumulator(&moved, &target);
+      EXPECT_EQ(current_accumulator->v[0][0], 32767) << "wide " << wide << ", " << bits << "-bit weights";
+      EXPECT_EQ(current_accumulator->v[0][1], -32768) << "wide " << wide << ", " << bits << "-bit weights";
+      pop_accumulator();
+      EXPECT_EQ(current_accumulator->v[0][0], -32768);
+    }
   }
 }
 
@@ -317,18 +345,21 @@ TEST_F(AccumulatorTest, EntriesFollowMadeAndTakenBackMoves) {
       "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
   };
   const int saved_use_nn = use_nn;
-  for (int wide : lane_widths()) {
-    accumulator_wide_lanes = wide;
-    for (int mode = 0; mode < 2; ++mode) {
-      use_nn = mode;  // the stack is kept in both evaluation modes
-      for (const char* fen : positions) {
-        setup_fen(fen);
-        ASSERT_FALSE(HasFatalFailure());
-        int nodes = 0;
-        expect_entries_follow_moves(2, &nodes);
-        ASSERT_FALSE(HasFatalFailure()) << fen << " wide " << wide;
-        EXPECT_GT(nodes, 1) << fen;
-        EXPECT_EQ(current_accumulator, accumulator_stack);
+  for (int bits : weight_widths) {
+    fill_first_layer(bits);
+    for (int wide : lane_widths()) {
+      accumulator_wide_lanes = wide;
+      for (int mode = 0; mode < 2; ++mode) {
+        use_nn = mode;  // the stack is kept in both evaluation modes
+        for (const char* fen : positions) {
+          setup_fen(fen);
+          ASSERT_FALSE(HasFatalFailure());
+          int nodes = 0;
+          expect_entries_follow_moves(2, &nodes);
+          ASSERT_FALSE(HasFatalFailure()) << fen << " wide " << wide << ", " << bits << "-bit weights";
+          EXPECT_GT(nodes, 1) << fen;
+          EXPECT_EQ(current_accumulator, accumulator_stack);
+        }
       }
     }
   }
@@ -378,15 +409,18 @@ TEST_F(AccumulatorTest, EntriesAreComputedWhenAskedFromTheNearestComputedOne) {
       "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
   };
   const int strides[] = {1, 3, 7, 50};
-  for (const char* fen : positions) {
-    for (int stride : strides) {
-      setup_fen(fen);
-      ASSERT_FALSE(HasFatalFailure());
-      int nodes = 0;
-      expect_lazy_entries_follow_moves(3, stride, &nodes);
-      ASSERT_FALSE(HasFatalFailure()) << fen << " stride " << stride;
-      EXPECT_EQ(current_accumulator, accumulator_stack);
-      EXPECT_TRUE(same(*up_to_date_accumulator(), fresh_sums())) << fen;
+  for (int bits : weight_widths) {
+    fill_first_layer(bits);
+    for (const char* fen : positions) {
+      for (int stride : strides) {
+        setup_fen(fen);
+        ASSERT_FALSE(HasFatalFailure());
+        int nodes = 0;
+        expect_lazy_entries_follow_moves(3, stride, &nodes);
+        ASSERT_FALSE(HasFatalFailure()) << fen << " stride " << stride << ", " << bits << "-bit weights";
+        EXPECT_EQ(current_accumulator, accumulator_stack);
+        EXPECT_TRUE(same(*up_to_date_accumulator(), fresh_sums())) << fen;
+      }
     }
   }
 }
