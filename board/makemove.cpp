@@ -184,28 +184,29 @@ void undo_move() {
 
 // The legality test of a castling move and its rook's move, before the
 // king's (out of line: rare, and it keeps the usual make lean). 0 when the
-// move is refused.
+// move is refused. The squares between king and rook are tested first: the
+// generator lists castling wherever the rights stand, so most of these
+// moves are refused there, before the dearer attack tests.
 template <bool hce>
 __attribute__((noinline)) static int castle_rook_move(int s, int x, int to) {
-  if (in_check(s)) return 0;
   int rook_from, rook_to;
   switch (to) {
     case 62:
       if (square_piece[61] != piece_empty || square_piece[62] != piece_empty) return 0;
-      if (is_square_attacked(61, x) || is_square_attacked(62, x)) return 0;
+      if (in_check(s) || is_square_attacked(61, x) || is_square_attacked(62, x)) return 0;
       break;
     case 58:
       if (square_piece[57] != piece_empty || square_piece[58] != piece_empty || square_piece[59] != piece_empty)
         return 0;
-      if (is_square_attacked(58, x) || is_square_attacked(59, x)) return 0;
+      if (in_check(s) || is_square_attacked(58, x) || is_square_attacked(59, x)) return 0;
       break;
     case 6:
       if (square_piece[5] != piece_empty || square_piece[6] != piece_empty) return 0;
-      if (is_square_attacked(5, x) || is_square_attacked(6, x)) return 0;
+      if (in_check(s) || is_square_attacked(5, x) || is_square_attacked(6, x)) return 0;
       break;
     case 2:
       if (square_piece[1] != piece_empty || square_piece[2] != piece_empty || square_piece[3] != piece_empty) return 0;
-      if (is_square_attacked(2, x) || is_square_attacked(3, x)) return 0;
+      if (in_check(s) || is_square_attacked(2, x) || is_square_attacked(3, x)) return 0;
       break;
     default: return 0;
   }
