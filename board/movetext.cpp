@@ -60,7 +60,9 @@ uint64_t perft_nodes(int depth) {
   for (int i = first; i < last; ++i) {
     const packed_move m = move_stack[i].move;
     if (!apply_move_with_key(m, key_after_move(m), checked)) continue;
-    total += perft_nodes(depth - 1);
+    // At the last level every move is still made and taken back; only the
+    // call that would count it as 1 is left out.
+    total += depth > 1 ? perft_nodes(depth - 1) : 1;
     if (nn) undo_move_nn();
     else undo_move_hce();
   }
