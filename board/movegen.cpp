@@ -205,8 +205,10 @@ static void generate_en_passant(void (*push)(int, int, int)) {
 }
 
 void generate_moves() {
-  int& n = ply_move_start[ply + 1];
-  n = ply_move_start[ply];
+  // The end of the list is kept in a local while the pieces are listed (a
+  // reference to the shared table would be stored and read again with every
+  // move) and written back before the en-passant captures.
+  int n = ply_move_start[ply];
   const int s = side_to_move, x = side_not_to_move;
   const int pawn_capture = move_pawn | move_capture;
   const quiet_context c = read_quiet_context();
@@ -277,6 +279,7 @@ void generate_moves() {
     if (castle_rights & 8) push_any(n, 4, 2, move_castle, c);
   }
 
+  ply_move_start[ply + 1] = n;
   generate_en_passant(push_generated_move);
 }
 
