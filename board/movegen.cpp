@@ -251,21 +251,28 @@ void generate_moves() {
       }
       // A slider's moves on each line, nearest square first, then the
       // capture of the piece that ends the line, if it is the opponent's.
-      for (int d = 0; d < direction_count[kind]; ++d) {
-        const int r = ray_of_step(piece_directions[kind][d]);
+      // The lines toward a8 (ray numbers 0..3: the nearest square is the
+      // highest) come before those toward h1, as in the piece's directions.
+      const unsigned lines = slider_ray_bits(kind);
+      for (unsigned left = lines & 0x0fu; left; left &= left - 1) {
+        const int r = std::countr_zero(left);
         const uint64_t ray = rays.squares[q][r];
         const uint64_t hit = ray & occupied_squares;
-        const int t = hit ? nearest_on_ray(hit, r) : -1;
-        if (r >= 4) {
-          for (uint64_t quiet = hit ? ray & (square_bit(t) - 1) : ray; quiet; quiet &= quiet - 1)
-            push_quiet(n, q, std::countr_zero(quiet), 0, c);
-        } else {
-          for (uint64_t quiet = hit ? ray & ~((square_bit(t) << 1) - 1) : ray; quiet;) {
-            const int e = 63 - std::countl_zero(quiet);
-            push_quiet(n, q, e, 0, c);
-            quiet ^= square_bit(e);
-          }
+        const int t = hit ? 63 - std::countl_zero(hit) : -1;
+        for (uint64_t quiet = hit ? ray & ~((square_bit(t) << 1) - 1) : ray; quiet;) {
+          const int e = 63 - std::countl_zero(quiet);
+          push_quiet(n, q, e, 0, c);
+          quiet ^= square_bit(e);
         }
+        if (t >= 0 && square_colour[t] == x) push_piece_capture(n, q, t, 1000000);
+      }
+      for (unsigned left = lines & 0xf0u; left; left &= left - 1) {
+        const int r = std::countr_zero(left);
+        const uint64_t ray = rays.squares[q][r];
+        const uint64_t hit = ray & occupied_squares;
+        const int t = hit ? std::countr_zero(hit) : -1;
+        for (uint64_t quiet = hit ? ray & (square_bit(t) - 1) : ray; quiet; quiet &= quiet - 1)
+          push_quiet(n, q, std::countr_zero(quiet), 0, c);
         if (t >= 0 && square_colour[t] == x) push_piece_capture(n, q, t, 1000000);
       }
     }
@@ -318,8 +325,10 @@ void generate_captures() {
         }
         continue;
       }
-      for (int d = 0; d < direction_count[kind]; ++d) {
-        const int t = first_occupied(q, ray_of_step(piece_directions[kind][d]));
+      // The piece that ends each line, lowest ray number first (the order
+      // of the piece's directions).
+      for (unsigned left = slider_ray_bits(kind); left; left &= left - 1) {
+        const int t = first_occupied(q, std::countr_zero(left));
         if (t >= 0 && square_colour[t] == x) push_piece_capture(n, q, t, -1);
       }
     }

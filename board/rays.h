@@ -27,6 +27,13 @@ constexpr int diagonal_rays[4] = {0, 2, 5, 7};
 constexpr unsigned diagonal_ray_bits =
     1u << diagonal_rays[0] | 1u << diagonal_rays[1] | 1u << diagonal_rays[2] | 1u << diagonal_rays[3];
 constexpr int straight_rays[4] = {1, 3, 4, 6};
+// The rays of a bishop, rook or queen as bits of ray numbers: taken lowest
+// number first they come in the order of the piece's mailbox directions
+// (steps -11 .. 11), which is the order the move generators list moves in.
+constexpr unsigned straight_ray_bits = 0xffu & ~diagonal_ray_bits;
+inline unsigned slider_ray_bits(int kind) {
+  return kind == piece_bishop ? diagonal_ray_bits : kind == piece_rook ? straight_ray_bits : 0xffu;
+}
 
 struct ray_table {
   uint64_t squares[64][ray_count];  // the squares beyond s on ray r, to the edge
