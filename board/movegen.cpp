@@ -159,14 +159,8 @@ inline void push_any(int& n, int from, int to, int flags, const quiet_context& c
   ++n;
 }
 
-}  // namespace
-
-void push_generated_move(int from, int to, int flags) {
-  push_any(ply_move_start[ply + 1], from, to, flags, read_quiet_context());
-}
-
-void push_capture_move(int from, int to, int flags) {
-  int& n = ply_move_start[ply + 1];
+// A move of the capture list (captures and promotions), entry n.
+inline void push_capture(int& n, int from, int to, int flags) {
   if (!stack_has_room(n)) return;
   if (on_last_rank(to, side_to_move)) {
     push_promotions(n, from, to, flags);
@@ -185,6 +179,14 @@ void push_capture_move(int from, int to, int flags) {
   move_stack[n].score = score;
   ++n;
 }
+
+}  // namespace
+
+void push_generated_move(int from, int to, int flags) {
+  push_any(ply_move_start[ply + 1], from, to, flags, read_quiet_context());
+}
+
+void push_capture_move(int from, int to, int flags) { push_capture(ply_move_start[ply + 1], from, to, flags); }
 
 static void generate_en_passant(void (*push)(int, int, int)) {
   const int e = ep_square;
@@ -291,7 +293,8 @@ void generate_moves() {
 }
 
 void generate_captures() {
-  ply_move_start[ply + 1] = ply_move_start[ply];
+  // The end of the list in a local, as in generate_moves.
+  int n = ply_move_start[ply];
   const int s = side_to_move, x = side_not_to_move;
   const int pawn_capture = move_pawn | move_capture;
 
@@ -300,17 +303,16 @@ void generate_captures() {
     const int p = pawns[i];
     const int file = p & 7;
     if (s == colour_white) {
-      if (file != 0 && square_colour[p - 9] == colour_black) push_capture_move(p, p - 9, pawn_capture);
-      if (file != 7 && square_colour[p - 7] == colour_black) push_capture_move(p, p - 7, pawn_capture);
-      if (p <= 15 && square_piece[p - 8] == piece_empty) push_capture_move(p, p - 8, move_pawn);
+      if (file != 0 && square_colour[p - 9] == colour_black) push_capture(n, p, p - 9, pawn_capture);
+      if (file != 7 && square_colour[p - 7] == colour_black) push_capture(n, p, p - 7, pawn_capture);
+      if (p <= 15 && square_piece[p - 8] == piece_empty) push_capture(n, p, p - 8, move_pawn);
     } else {
-      if (file != 0 && square_colour[p + 7] == colour_white) push_capture_move(p, p + 7, pawn_capture);
-      if (file != 7 && square_colour[p + 9] == colour_white) push_capture_move(p, p + 9, pawn_capture);
-      if (p >= 48 && square_piece[p + 8] == piece_empty) push_capture_move(p, p + 8, move_pawn);
+      if (file != 0 && square_colour[p + 7] == colour_white) push_capture(n, p, p + 7, pawn_capture);
+      if (file != 7 && square_colour[p + 9] == colour_white) push_capture(n, p, p + 9, pawn_capture);
+      if (p >= 48 && square_piece[p + 8] == piece_empty) push_capture(n, p, p + 8, move_pawn);
     }
   }
 
-  int& n = ply_move_start[ply + 1];
   for (int type = piece_knight; type <= piece_king; ++type) {
     const int* list = piece_list[s][type];
     for (int i = 0; i < list_slots && list[i] != free_slot; ++i) {
@@ -334,5 +336,6 @@ void generate_captures() {
     }
   }
 
+  ply_move_start[ply + 1] = n;
   generate_en_passant(push_capture_move);
 }
