@@ -10,12 +10,13 @@
 // Whether the side to move is in check, remembered for the last position
 // asked about (by its key): a node asks right after its parent asked the
 // same of the move that led to it, and then the answer costs a compare.
+// The answer itself comes from the last move's squares where it can.
 extern uint64_t check_answer_key;
 extern int check_answer;
 inline int side_to_move_in_check() {
   if (hash_key != check_answer_key || check_answer < 0) {
     check_answer_key = hash_key;
-    check_answer = in_check(side_to_move);
+    check_answer = side_to_move_checked_by_last_move();
   }
   return check_answer;
 }
