@@ -155,62 +155,71 @@ VELMORA_WIDE void entry_capture_512(entry_half* dst, const entry_half* src, cons
 
 #if defined(__SSE4_1__)
 // The quiet move and capture loops over the byte copy of the rows
-// (w0_narrow): the same sums from half the bytes of rows. A chunk's bytes
-// become its two halves of 16-bit lanes by one multiply-add with the byte
-// pairs (1, 0) (the even bytes) and one arithmetic shift by 8 (the odd
-// bytes); the multiplies and the shifts go to different units of the core.
+// (w0_narrow, each weight plus 128): the same sums from half the bytes of
+// rows. The two rows' bytes of a chunk are interleaved (the low bytes of
+// each 128-bit lane, then the high ones), and one multiply-add of each
+// interleave by the signed byte pairs (1, -1) gives the difference of the
+// two rows' weights in the chunk's 16-bit lanes, in order (see network.h);
+// the interleaves and the multiplies go to different units of the core. A
+// capture's third row is interleaved with bytes of 128 (a weight of 0).
 #if defined(__AVX2__)
 typedef __m256i lane_vector;
 inline lane_vector load_lanes(const void* p) { return _mm256_load_si256((const __m256i*)p); }
 inline void store_lanes(void* p, lane_vector v) { _mm256_store_si256((__m256i*)p, v); }
 inline lane_vector add_lanes(lane_vector a, lane_vector b) { return _mm256_add_epi16(a, b); }
-inline lane_vector sub_lanes(lane_vector a, lane_vector b) { return _mm256_sub_epi16(a, b); }
-inline lane_vector even_bytes(lane_vector v) { return _mm256_maddubs_epi16(_mm256_set1_epi16(1), v); }
-inline lane_vector odd_bytes(lane_vector v) { return _mm256_srai_epi16(v, 8); }
+inline lane_vector low_bytes(lane_vector a, lane_vector b) { return _mm256_unpacklo_epi8(a, b); }
+inline lane_vector high_bytes(lane_vector a, lane_vector b) { return _mm256_unpackhi_epi8(a, b); }
+inline lane_vector byte_differences(lane_vector pairs) {
+  return _mm256_maddubs_epi16(pairs, _mm256_set1_epi16((int16_t)0xFF01));
+}
+inline lane_vector zero_weights() { return _mm256_set1_epi8((char)0x80); }
 #else
 typedef __m128i lane_vector;
 inline lane_vector load_lanes(const void* p) { return _mm_load_si128((const __m128i*)p); }
 inline void store_lanes(void* p, lane_vector v) { _mm_store_si128((__m128i*)p, v); }
 inline lane_vector add_lanes(lane_vector a, lane_vector b) { return _mm_add_epi16(a, b); }
-inline lane_vector sub_lanes(lane_vector a, lane_vector b) { return _mm_sub_epi16(a, b); }
-inline lane_vector even_bytes(lane_vector v) { return _mm_maddubs_epi16(_mm_set1_epi16(1), v); }
-inline lane_vector odd_bytes(lane_vector v) { return _mm_srai_epi16(v, 8); }
+inline lane_vector low_bytes(lane_vector a, lane_vector b) { return _mm_unpacklo_epi8(a, b); }
+inline lane_vector high_bytes(lane_vector a, lane_vector b) { return _mm_unpackhi_epi8(a, b); }
+inline lane_vector byte_differences(lane_vector pairs) {
+  return _mm_maddubs_epi16(pairs, _mm_set1_epi16((int16_t)0xFF01));
+}
+inline lane_vector zero_weights() { return _mm_set1_epi8((char)0x80); }
 #endif
-constexpr int narrow_chunk = 2 * nn_narrow_half;
+constexpr int narrow_half = nn_narrow_chunk / 2;
 
-inline const int8_t* w0_narrow_row(int row) { return w0_narrow[row]; }
+inline const uint8_t* w0_narrow_row(int row) { return w0_narrow[row]; }
 
 // dst = src - from + to over one chunk of a half.
-inline void chunk_move(int16_t* dst, const int16_t* src, const int8_t* from, const int8_t* to) {
+inline void chunk_move(int16_t* dst, const int16_t* src, const uint8_t* from, const uint8_t* to) {
   const lane_vector f = load_lanes(from), t = load_lanes(to);
-  store_lanes(dst, add_lanes(sub_lanes(load_lanes(src), even_bytes(f)), even_bytes(t)));
-  store_lanes(dst + nn_narrow_half, add_lanes(sub_lanes(load_lanes(src + nn_narrow_half), odd_bytes(f)), odd_bytes(t)));
+  store_lanes(dst, add_lanes(load_lanes(src), byte_differences(low_bytes(t, f))));
+  store_lanes(dst + narrow_half, add_lanes(load_lanes(src + narrow_half), byte_differences(high_bytes(t, f))));
 }
 
 // dst = src - captured - from + to over one chunk of a half.
-inline void chunk_capture(int16_t* dst, const int16_t* src, const int8_t* captured, const int8_t* from,
-                          const int8_t* to) {
-  const lane_vector c = load_lanes(captured), f = load_lanes(from), t = load_lanes(to);
-  const lane_vector low = sub_lanes(sub_lanes(load_lanes(src), even_bytes(c)), even_bytes(f));
-  store_lanes(dst, add_lanes(low, even_bytes(t)));
-  const lane_vector high = sub_lanes(sub_lanes(load_lanes(src + nn_narrow_half), odd_bytes(c)), odd_bytes(f));
-  store_lanes(dst + nn_narrow_half, add_lanes(high, odd_bytes(t)));
+inline void chunk_capture(int16_t* dst, const int16_t* src, const uint8_t* captured, const uint8_t* from,
+                          const uint8_t* to) {
+  const lane_vector c = load_lanes(captured), f = load_lanes(from), t = load_lanes(to), z = zero_weights();
+  const lane_vector low = add_lanes(byte_differences(low_bytes(t, f)), byte_differences(low_bytes(z, c)));
+  store_lanes(dst, add_lanes(load_lanes(src), low));
+  const lane_vector high = add_lanes(byte_differences(high_bytes(t, f)), byte_differences(high_bytes(z, c)));
+  store_lanes(dst + narrow_half, add_lanes(load_lanes(src + narrow_half), high));
 }
 
 // Both halves in one pass, as the loops above.
-void entry_move_narrow(entry_half* dst, const entry_half* src, const int8_t* from0, const int8_t* to0,
-                       const int8_t* from1, const int8_t* to1) {
+void entry_move_narrow(entry_half* dst, const entry_half* src, const uint8_t* from0, const uint8_t* to0,
+                       const uint8_t* from1, const uint8_t* to1) {
 #pragma GCC unroll 2
-  for (int i = 0; i < nn_hidden; i += narrow_chunk) {
+  for (int i = 0; i < nn_hidden; i += nn_narrow_chunk) {
     chunk_move(dst[0] + i, src[0] + i, from0 + i, to0 + i);
     chunk_move(dst[1] + i, src[1] + i, from1 + i, to1 + i);
   }
 }
 
-void entry_capture_narrow(entry_half* dst, const entry_half* src, const int8_t* captured0, const int8_t* from0,
-                          const int8_t* to0, const int8_t* captured1, const int8_t* from1, const int8_t* to1) {
+void entry_capture_narrow(entry_half* dst, const entry_half* src, const uint8_t* captured0, const uint8_t* from0,
+                          const uint8_t* to0, const uint8_t* captured1, const uint8_t* from1, const uint8_t* to1) {
 #pragma GCC unroll 2
-  for (int i = 0; i < nn_hidden; i += narrow_chunk) {
+  for (int i = 0; i < nn_hidden; i += nn_narrow_chunk) {
     chunk_capture(dst[0] + i, src[0] + i, captured0 + i, from0 + i, to0 + i);
     chunk_capture(dst[1] + i, src[1] + i, captured1 + i, from1 + i, to1 + i);
   }
@@ -285,7 +294,7 @@ void compute_accumulator_entry(nn_accumulator* entry) {
 #if defined(__SSE4_1__)
   if (w0_narrow_exact) {
     for (int i = first + 1; i <= index; ++i)
-      apply_recorded_change<int8_t, w0_narrow_row, entry_move_narrow, entry_capture_narrow, half_change>(i);
+      apply_recorded_change<uint8_t, w0_narrow_row, entry_move_narrow, entry_capture_narrow, half_change>(i);
     return;
   }
 #endif

@@ -33,7 +33,7 @@ alignas(64) int32_t w1_group_offsets[nn_input_groups];
 alignas(64) uint8_t w1_input_bounds[2 * nn_hidden];
 alignas(64) uint16_t w1_pair_offsets[nn_hidden];
 #if defined(__SSE4_1__)
-alignas(64) int8_t w0_narrow[nn_inputs][nn_hidden];
+alignas(64) uint8_t w0_narrow[nn_inputs][nn_hidden];
 int w0_narrow_exact = 0;
 
 // The byte copy of W0 where every weight fits (see network.h).
@@ -42,13 +42,10 @@ static void prepare_narrow_rows() {
   for (const auto& row : network_image.W0)
     for (int16_t w : row)
       if (w < -128 || w > 127) return;
-  constexpr int chunk = 2 * nn_narrow_half;
   for (int f = 0; f < nn_inputs; ++f)
-    for (int c = 0; c < nn_hidden; c += chunk)
-      for (int i = 0; i < nn_narrow_half; ++i) {
-        w0_narrow[f][c + 2 * i] = (int8_t)network_image.W0[f][c + i];
-        w0_narrow[f][c + 2 * i + 1] = (int8_t)network_image.W0[f][c + nn_narrow_half + i];
-      }
+    for (int c = 0; c < nn_hidden; c += nn_narrow_chunk)
+      for (int b = 0; b < nn_narrow_chunk; ++b)
+        w0_narrow[f][c + b] = (uint8_t)(network_image.W0[f][c + nn_narrow_lane(b)] + 128);
   w0_narrow_exact = 1;
 }
 #endif

@@ -65,20 +65,25 @@ extern uint8_t w1_input_bounds[2 * nn_hidden];
 extern uint16_t w1_pair_offsets[nn_hidden];
 // The first layer's weights as bytes, for the accumulator updates of the
 // SSE4.1 and AVX2 builds, which then read half the bytes of the int16 rows
-// (1.5 MB, more than the second-level cache). Made only when every weight
-// of W0 fits a byte (w0_narrow_exact 1); the updates read W0 otherwise.
-// Each row comes in chunks of 2 x nn_narrow_half lanes (one vector of
-// bytes): byte 2i holds lane i of the chunk and byte 2i + 1 lane
-// nn_narrow_half + i, so that one multiply-add by (1, 0) byte pairs and one
-// arithmetic shift of the 16-bit lanes by 8 give the chunk's two halves as
-// 16-bit lanes in order.
+// (768 KB). Made only when every weight of W0 fits a byte (w0_narrow_exact
+// 1); the updates read W0 otherwise. Each byte holds its weight plus 128
+// (0..255), so that the byte interleave of two rows, multiplied and added
+// in pairs by the signed bytes (1, -1), gives their difference in 16-bit
+// lanes with one instruction: (a + 128) - (b + 128). The rows come in
+// chunks of nn_narrow_chunk lanes (one vector of bytes), laid out so that
+// the interleave of the low bytes of each 128-bit lane gives the chunk's
+// first half of lanes in order and that of the high bytes its second half:
+// in order for 16-byte vectors; with 32-byte vectors, lanes 8..15 and
+// 16..23 of a chunk trade places (nn_narrow_lane).
 #if defined(__AVX2__)
-constexpr int nn_narrow_half = 16;
+constexpr int nn_narrow_chunk = 32;
 #else
-constexpr int nn_narrow_half = 8;
+constexpr int nn_narrow_chunk = 16;
 #endif
+// The lane of a chunk that byte b of its vector holds.
+constexpr int nn_narrow_lane(int b) { return nn_narrow_chunk == 32 && b >= 8 && b < 24 ? (b < 16 ? b + 8 : b - 8) : b; }
 #if defined(__SSE4_1__)
-extern int8_t w0_narrow[nn_inputs][nn_hidden];
+extern uint8_t w0_narrow[nn_inputs][nn_hidden];
 extern int w0_narrow_exact;
 #endif
 void prepare_forward_weights();
