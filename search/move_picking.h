@@ -58,6 +58,13 @@ inline void pick_move(int i, int last) {
   }
 }
 
+// Whether an entry of [i, last) is a capture.
+inline bool capture_among(int i, int last) {
+  for (; i < last; ++i)
+    if (move_flags(move_stack[i].move) & move_capture) return true;
+  return false;
+}
+
 // The first entry equal to the table move gets 20,000,000 more.
 inline void boost_table_move(int first, int last, packed_move tt_move) {
   if (!tt_move) return;
