@@ -75,6 +75,23 @@ inline void boost_table_move(int first, int last, packed_move tt_move) {
     }
 }
 
+// boost_table_move, and the boosted entry, which no other score reaches,
+// brought to the front as the first pick_move would bring it there. The
+// first entry the move loop still has to pick: first + 1 when the table
+// move is listed, else first.
+inline int table_move_to_front(int first, int last, packed_move tt_move) {
+  if (!tt_move) return first;
+  for (int i = first; i < last; ++i)
+    if (move_stack[i].move == tt_move) {
+      move_stack[i].score += 20000000;
+      const scored_move t = move_stack[first];
+      move_stack[first] = move_stack[i];
+      move_stack[i] = t;
+      return first + 1;
+    }
+  return first;
+}
+
 // While the previous principal variation is followed, it stays followed
 // only when its move at this ply is among the entries.
 inline void follow_principal_variation(int first, int last) {

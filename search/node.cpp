@@ -310,10 +310,11 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
   // variation's move) first.
   generate_moves();
   const int first = ply_move_start[ply], last = ply_move_start[ply + 1];
+  int to_pick = first;
   if constexpr (multi) {
     boost_hash_and_pv_moves(tt_move);
   } else {
-    boost_table_move(first, last, tt_move);
+    to_pick = table_move_to_front(first, last, tt_move);
     follow_principal_variation(first, last);
   }
 
@@ -323,7 +324,7 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
   bool any_legal = false;
   const int depth_sq = depth * depth;
   for (int i = first; i < last; ++i) {
-    pick_move(i, last);
+    if (i >= to_pick) pick_move(i, last);
     const packed_move m = move_stack[i].move;
     const int score = move_stack[i].score;
     const int from = move_from(m), to = move_to(m);
