@@ -22,13 +22,21 @@ inline int best_scored_entry(int i, int last) {
   // score first, then the first entry that has it.
   if (last - i >= 8) {
     const int whole = i + ((last - i) & ~3);
-    __m256i top = _mm256_set1_epi32(INT32_MIN);
-    for (int j = i; j < whole; j += 4) top = _mm256_max_epi32(top, _mm256_loadu_si256((const __m256i*)&move_stack[j]));
-    alignas(32) int32_t lanes[8];
-    _mm256_store_si256((__m256i*)lanes, top);
-    int high = lanes[1];
-    for (int k = 3; k < 8; k += 2)
-      if (lanes[k] > high) high = lanes[k];
+    // Eight entries a step into two maxima, then the last four.
+    __m256i top = _mm256_set1_epi32(INT32_MIN), top2 = top;
+    int k = i;
+    for (; k + 8 <= whole; k += 8) {
+      top = _mm256_max_epi32(top, _mm256_loadu_si256((const __m256i*)&move_stack[k]));
+      top2 = _mm256_max_epi32(top2, _mm256_loadu_si256((const __m256i*)&move_stack[k + 4]));
+    }
+    if (k < whole) top = _mm256_max_epi32(top, _mm256_loadu_si256((const __m256i*)&move_stack[k]));
+    // The maximum across the two halves, then across the two 64-bit pairs
+    // of a half: lane 1 ends with the highest score (score lanes meet only
+    // score lanes).
+    top = _mm256_max_epi32(top, top2);
+    top = _mm256_max_epi32(top, _mm256_permute2x128_si256(top, top, 1));
+    top = _mm256_max_epi32(top, _mm256_shuffle_epi32(top, _MM_SHUFFLE(1, 0, 3, 2)));
+    int high = _mm_extract_epi32(_mm256_castsi256_si128(top), 1);
     for (int j = whole; j < last; ++j)
       if (move_stack[j].score > high) high = move_stack[j].score;
     const __m256i wanted = _mm256_set1_epi32(high);
