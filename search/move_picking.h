@@ -7,6 +7,8 @@
 
 #if defined(__AVX2__)
 #include <immintrin.h>
+#elif defined(__SSE4_1__)
+#include <smmintrin.h>
 #endif
 
 #include "board/movegen.h"
@@ -47,6 +49,29 @@ inline int best_scored_entry(int i, int last) {
     }
     for (int j = whole;; ++j)
       if (move_stack[j].score == high) return j;
+  }
+#elif defined(__SSE4_1__)
+  // The same with two entries a load.
+  if (last - i >= 8) {
+    const int whole = i + ((last - i) & ~1);
+    __m128i top = _mm_set1_epi32(INT32_MIN), top2 = top;
+    int k = i;
+    for (; k + 4 <= whole; k += 4) {
+      top = _mm_max_epi32(top, _mm_loadu_si128((const __m128i*)&move_stack[k]));
+      top2 = _mm_max_epi32(top2, _mm_loadu_si128((const __m128i*)&move_stack[k + 2]));
+    }
+    if (k < whole) top = _mm_max_epi32(top, _mm_loadu_si128((const __m128i*)&move_stack[k]));
+    top = _mm_max_epi32(top, top2);
+    top = _mm_max_epi32(top, _mm_shuffle_epi32(top, _MM_SHUFFLE(1, 0, 3, 2)));
+    int high = _mm_extract_epi32(top, 1);
+    if (whole < last && move_stack[whole].score > high) high = move_stack[whole].score;
+    const __m128i wanted = _mm_set1_epi32(high);
+    for (int j = i; j < whole; j += 2) {
+      const __m128i v = _mm_loadu_si128((const __m128i*)&move_stack[j]);
+      const int hits = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, wanted))) & 0xA;
+      if (hits) return j + __builtin_ctz(hits) / 2;
+    }
+    return whole;
   }
 #endif
   int best = i;
