@@ -367,7 +367,10 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
         ++n;
         continue;
       }
-      if (see_pruning) {
+      // A quiet move's exchange loses at most the mover: one worth no more
+      // than the margin is never pruned, and its value is read only where
+      // the search needs it.
+      if (see_pruning && (is_capture(m) || exchange_value[mover] > quiet_see_margin * depth)) {
         see = static_exchange_eval(side_to_move, to, from, 0);
         if (is_capture(m) ? see < -capture_see_margin * depth_sq : see < -quiet_see_margin * depth) {
           ++n;
