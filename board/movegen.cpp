@@ -73,6 +73,8 @@ namespace {
 struct quiet_context {
   packed_move mate, killer0, killer0_up, killer1, killer1_up, counter;
   bool two_up;
+  // The from-squares of those of them that are moves.
+  uint64_t from_squares;
 #if defined(__SSE2__)
   // The squares (low 16 bits) of the mate killer, killer 0, killer 0 of two
   // plies up, killer 1 and killer 1 of two plies up in 16-bit lanes 0..4, in
@@ -102,6 +104,9 @@ inline quiet_context read_quiet_context() {
       if (type < 6) c.counter = countermove_table[type][t];
     }
   }
+  const packed_move listed[6] = {c.mate, c.killer0, c.killer0_up, c.killer1, c.killer1_up, c.counter};
+  for (const packed_move m : listed)
+    if (m != no_move) c.from_squares |= square_bit(move_from(m));
 #if defined(__SSE2__)
   const int none = 0xFFFF;
   c.killer_squares =
@@ -117,8 +122,11 @@ inline bool same_squares(packed_move a, packed_move b) { return ((a ^ b) & 0xfff
 #endif
 
 // A quiet move never has the squares 0xFFFF (nor a8 to a8, those of an
-// empty killer slot).
+// empty killer slot). A move from a square that no killer and not the
+// countermove leaves, as most are, scores its history alone (a test that
+// the generator's loops make once per piece).
 inline int quiet_score(packed_move move, int from, int to, const quiet_context& c) {
+  if (!(c.from_squares >> from & 1)) return history_scores[from][to];
 #if defined(__SSE2__)
   // The five comparisons at once; the first killer that matches ranks.
   const int hit = _mm_movemask_epi8(_mm_cmpeq_epi16(c.killer_squares, _mm_set1_epi16((int16_t)(move & 0xffff))));

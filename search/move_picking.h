@@ -7,6 +7,8 @@
 
 #if defined(__AVX2__)
 #include <immintrin.h>
+#elif defined(__SSE4_1__)
+#include <smmintrin.h>
 #endif
 
 #include "board/movegen.h"
@@ -19,26 +21,55 @@ static_assert(sizeof(scored_move) == 8 && offsetof(scored_move, score) == 4, "sc
 inline int best_scored_entry(int i, int last) {
 #if defined(__AVX2__)
   // Four entries a load, the scores in the odd 32-bit lanes: the highest
-  // score first, then the first entry that has it.
+  // score first, then the first entry that has it. Each pass ends with a
+  // load of the last four entries, which may overlap entries it has seen:
+  // none is read one at a time.
   if (last - i >= 8) {
-    const int whole = i + ((last - i) & ~3);
-    __m256i top = _mm256_set1_epi32(INT32_MIN);
-    for (int j = i; j < whole; j += 4) top = _mm256_max_epi32(top, _mm256_loadu_si256((const __m256i*)&move_stack[j]));
-    alignas(32) int32_t lanes[8];
-    _mm256_store_si256((__m256i*)lanes, top);
-    int high = lanes[1];
-    for (int k = 3; k < 8; k += 2)
-      if (lanes[k] > high) high = lanes[k];
-    for (int j = whole; j < last; ++j)
-      if (move_stack[j].score > high) high = move_stack[j].score;
-    const __m256i wanted = _mm256_set1_epi32(high);
-    for (int j = i; j < whole; j += 4) {
+    // Eight entries a step into two maxima.
+    __m256i top = _mm256_set1_epi32(INT32_MIN), top2 = top;
+    int k = i;
+    for (; k + 8 <= last; k += 8) {
+      top = _mm256_max_epi32(top, _mm256_loadu_si256((const __m256i*)&move_stack[k]));
+      top2 = _mm256_max_epi32(top2, _mm256_loadu_si256((const __m256i*)&move_stack[k + 4]));
+    }
+    if (k + 4 <= last) top = _mm256_max_epi32(top, _mm256_loadu_si256((const __m256i*)&move_stack[k]));
+    top2 = _mm256_max_epi32(top2, _mm256_loadu_si256((const __m256i*)&move_stack[last - 4]));
+    // The maximum across the two halves, then across the two 64-bit pairs
+    // of a half: lane 1 ends with the highest score (score lanes meet only
+    // score lanes).
+    top = _mm256_max_epi32(top, top2);
+    top = _mm256_max_epi32(top, _mm256_permute2x128_si256(top, top, 1));
+    top = _mm256_max_epi32(top, _mm256_shuffle_epi32(top, _MM_SHUFFLE(1, 0, 3, 2)));
+    const __m256i wanted = _mm256_set1_epi32(_mm_extract_epi32(_mm256_castsi256_si128(top), 1));
+    for (int j = i; j + 4 <= last; j += 4) {
       const __m256i v = _mm256_loadu_si256((const __m256i*)&move_stack[j]);
       const int hits = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(v, wanted))) & 0xAA;
       if (hits) return j + __builtin_ctz(hits) / 2;
     }
-    for (int j = whole;; ++j)
-      if (move_stack[j].score == high) return j;
+    const __m256i v = _mm256_loadu_si256((const __m256i*)&move_stack[last - 4]);
+    return last - 4 + __builtin_ctz(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(v, wanted))) & 0xAA) / 2;
+  }
+#elif defined(__SSE4_1__)
+  // The same with two entries a load; the last entry, when the pairs do
+  // not hold the highest score, does.
+  if (last - i >= 8) {
+    __m128i top = _mm_set1_epi32(INT32_MIN), top2 = top;
+    int k = i;
+    for (; k + 4 <= last; k += 4) {
+      top = _mm_max_epi32(top, _mm_loadu_si128((const __m128i*)&move_stack[k]));
+      top2 = _mm_max_epi32(top2, _mm_loadu_si128((const __m128i*)&move_stack[k + 2]));
+    }
+    if (k + 2 <= last) top = _mm_max_epi32(top, _mm_loadu_si128((const __m128i*)&move_stack[k]));
+    top2 = _mm_max_epi32(top2, _mm_loadu_si128((const __m128i*)&move_stack[last - 2]));
+    top = _mm_max_epi32(top, top2);
+    top = _mm_max_epi32(top, _mm_shuffle_epi32(top, _MM_SHUFFLE(1, 0, 3, 2)));
+    const __m128i wanted = _mm_set1_epi32(_mm_extract_epi32(top, 1));
+    for (int j = i; j + 2 <= last; j += 2) {
+      const __m128i v = _mm_loadu_si128((const __m128i*)&move_stack[j]);
+      const int hits = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, wanted))) & 0xA;
+      if (hits) return j + __builtin_ctz(hits) / 2;
+    }
+    return last - 1;
   }
 #endif
   int best = i;
@@ -58,6 +89,13 @@ inline void pick_move(int i, int last) {
   }
 }
 
+// Whether an entry of [i, last) is a capture.
+inline bool capture_among(int i, int last) {
+  for (; i < last; ++i)
+    if (move_flags(move_stack[i].move) & move_capture) return true;
+  return false;
+}
+
 // The first entry equal to the table move gets 20,000,000 more.
 inline void boost_table_move(int first, int last, packed_move tt_move) {
   if (!tt_move) return;
@@ -66,6 +104,23 @@ inline void boost_table_move(int first, int last, packed_move tt_move) {
       move_stack[i].score += 20000000;
       return;
     }
+}
+
+// boost_table_move, and the boosted entry, which no other score reaches,
+// brought to the front as the first pick_move would bring it there. The
+// first entry the move loop still has to pick: first + 1 when the table
+// move is listed, else first.
+inline int table_move_to_front(int first, int last, packed_move tt_move) {
+  if (!tt_move) return first;
+  for (int i = first; i < last; ++i)
+    if (move_stack[i].move == tt_move) {
+      move_stack[i].score += 20000000;
+      const scored_move t = move_stack[first];
+      move_stack[first] = move_stack[i];
+      move_stack[i] = t;
+      return first + 1;
+    }
+  return first;
 }
 
 // While the previous principal variation is followed, it stays followed

@@ -310,10 +310,11 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
   // variation's move) first.
   generate_moves();
   const int first = ply_move_start[ply], last = ply_move_start[ply + 1];
+  int to_pick = first;
   if constexpr (multi) {
     boost_hash_and_pv_moves(tt_move);
   } else {
-    boost_table_move(first, last, tt_move);
+    to_pick = table_move_to_front(first, last, tt_move);
     follow_principal_variation(first, last);
   }
 
@@ -323,7 +324,7 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
   bool any_legal = false;
   const int depth_sq = depth * depth;
   for (int i = first; i < last; ++i) {
-    pick_move(i, last);
+    if (i >= to_pick) pick_move(i, last);
     const packed_move m = move_stack[i].move;
     const int score = move_stack[i].score;
     const int from = move_from(m), to = move_to(m);
@@ -344,6 +345,10 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
             continue;
           }
         } else if (n >= (15 * depth_sq + 60) / (10 * (2 - improving))) {
+          if (!capture_among(i + 1, last)) {
+            node_count += last - i - 1;
+            break;
+          }
           ++n;
           continue;
         }
@@ -352,10 +357,20 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
     } else if (n > 0 && !threat && score <= late_move_score) {
       if (late_move_pruning && !is_capture(m) &&
           n >= (improving ? 2 * depth_sq + late_move_count : depth_sq + late_move_count)) {
+        // The entries left score no more than this one, so each of them that
+        // is not a capture would be pruned here too: with no capture among
+        // them they are only counted.
+        if (!capture_among(i + 1, last)) {
+          node_count += last - i - 1;
+          break;
+        }
         ++n;
         continue;
       }
-      if (see_pruning) {
+      // A quiet move's exchange loses at most the mover: one worth no more
+      // than the margin is never pruned, and its value is read only where
+      // the search needs it.
+      if (see_pruning && (is_capture(m) || exchange_value[mover] > quiet_see_margin * depth)) {
         see = static_exchange_eval(side_to_move, to, from, 0);
         if (is_capture(m) ? see < -capture_see_margin * depth_sq : see < -quiet_see_margin * depth) {
           ++n;

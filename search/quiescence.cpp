@@ -61,7 +61,7 @@ int quiescence_search(int alpha, int beta, int level) {
   }
 
   const int first = ply_move_start[ply], last = ply_move_start[ply + 1];
-  boost_table_move(first, last, tt_move);
+  const int to_pick = table_move_to_front(first, last, tt_move);
   follow_principal_variation(first, last);
 
   // Step 4. The move loop: out of check, late captures, captures whose
@@ -69,7 +69,7 @@ int quiescence_search(int alpha, int beta, int level) {
   // captures are skipped; promotions are always searched.
   int bound = bound_upper;
   for (int i = first; i < last; ++i) {
-    pick_move(i, last);
+    if (i >= to_pick) pick_move(i, last);
     const packed_move m = move_stack[i].move;
     if (!checked && !(move_flags(m) & move_promotion)) {
       const int victim =
