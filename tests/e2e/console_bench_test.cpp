@@ -154,7 +154,7 @@ TEST(ConsoleBench, FullBenchAtDepth20GivesTheSignature) {
 #if defined(VELMORA_SANITIZED) || !VELMORA_NETWORK_TRAINED
   GTEST_SKIP() << "the depth-20 bench runs only in a plain build with the trained network";
 #else
-  const uint64_t recorded_network = 0x0fe8b8fb80a0e6e1ULL, recorded_nodes = 29574031;
+  const uint64_t recorded_network = 0x19dce9babc26394dULL, recorded_nodes = 15552956;
   // The driver may close a search with one more row numbered one past the
   // depth limit.
   auto expect_depth_20 = [](int deepest, int position) {

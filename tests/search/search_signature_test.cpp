@@ -134,7 +134,7 @@ TEST(SearchSignature, BenchNodesNetworkOff) {
 // untrained placeholder generated at build time, so both are recorded.
 TEST(SearchSignature, BenchNodesNetworkOn) {
 #if VELMORA_NETWORK_TRAINED
-  const uint64_t recorded_network = 0x0fe8b8fb80a0e6e1ULL, recorded_nodes = 59086;
+  const uint64_t recorded_network = 0x19dce9babc26394dULL, recorded_nodes = 56942;
 #else
   const uint64_t recorded_network = 0x7aea17a76ccb62cdULL, recorded_nodes = 445572;
 #endif
