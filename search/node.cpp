@@ -63,12 +63,12 @@ inline bool pawn_reached_seventh(int to) {
 // lines the driver reported last: with one line checks, pawns reaching the
 // seventh rank in the endgame and (at pv nodes) recaptures; with two only
 // checks whose fast exchange value holds; with more nothing.
-inline int multipv_extension(bool pv, int to, int fast_see) {
+inline int multipv_extension(bool pv, int to, int fast_see, int node_total_material) {
   const int lines = multipv_lines_reported;
   if (lines == 2) return fast_see >= 0 && side_to_move_in_check();
   if (lines != 1) return 0;
   if (side_to_move_in_check() && (pv || fast_see >= 0)) return 1;
-  if (total_material <= seventh_rank_pawn_material && pawn_reached_seventh(to)) return 1;
+  if (node_total_material <= seventh_rank_pawn_material && pawn_reached_seventh(to)) return 1;
   return pv && is_recapture(to);
 }
 
@@ -173,6 +173,10 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
   const bool checked = side_to_move_in_check();
   int improving = 0, threat = 0;
   bool late_move_pruning = false, see_pruning = false;
+  // The node's own material sums, kept here: every evaluation in the
+  // searches below (razoring's quiescence, the null move, the moves)
+  // overwrites the globals with the material of its own position.
+  int own_non_pawn_material = 0, node_total_material = 0;
 
   // Steps 5 to 10 prune nodes off the principal variation and out of check,
   // judged by the static evaluation.
@@ -180,6 +184,8 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
     // Step 5. Static evaluation, kept by ply to tell whether the side to
     // move is improving on its evaluation two plies up.
     compute_material_sums();
+    own_non_pawn_material = non_pawn_material[side_to_move];
+    node_total_material = total_material;
     int* const evals = multi ? multipv_eval_stack : eval_stack;
     const int eval =
         (multi || (use_nn && network_not_ready == 0)) ? evaluate(-mate_score, mate_score) : evaluate_pesto();
@@ -207,7 +213,7 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
 
     // Steps 7 to 9 need pieces besides pawns: with pawns alone zugzwang is
     // too common for a null move or a static cut.
-    if (non_pawn_material[side_to_move] > 0) {
+    if (own_non_pawn_material > 0) {
       // Step 7. Static null-move pruning: an evaluation far enough above
       // beta returns without a search.
       if constexpr (multi) {
@@ -228,9 +234,9 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
         int margin = (eval - b) / (multi ? multipv_null_move_excess_unit : null_move_excess_unit);
         if (margin > null_move_max_excess_step) margin = null_move_max_excess_step;
         const int reduction = multi ? multipv_null_move_base_reduction + depth / null_move_depth_divisor + margin +
-                                          (total_material >= null_move_material ? 1 : 0)
+                                          (node_total_material >= null_move_material ? 1 : 0)
                                     : null_move_base_reduction + depth / null_move_depth_divisor + margin -
-                                          (total_material < null_move_material ? null_move_endgame_relief : 0);
+                                          (node_total_material < null_move_material ? null_move_endgame_relief : 0);
         const int null_depth = depth - reduction;
         const bool table_says_no =
             tt_score != no_score && tt_bound == bound_upper && tt_score < b && tt_depth >= null_depth;
@@ -241,7 +247,7 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
           unmake_null_move();
           if (stop_search) return a;
           if (-r >= b) {
-            if (depth >= null_move_verify_depth && total_material < null_move_verify_material) {
+            if (depth >= null_move_verify_depth && node_total_material < null_move_verify_material) {
               depth -= null_move_verify_reduction;
             } else {
               tt_store(bound_lower, multi ? multipv_age(depth) : search_counter, depth, b, no_move);
@@ -313,6 +319,12 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
   int to_pick = first;
   if constexpr (multi) {
     boost_hash_and_pv_moves(tt_move);
+    // Nodes on the principal variation or in check skipped step 5; the
+    // extension of a pawn reaching the seventh rank reads the material.
+    if (pv || checked) {
+      compute_material_sums();
+      node_total_material = total_material;
+    }
   } else {
     to_pick = table_move_to_front(first, last, tt_move);
     follow_principal_variation(first, last);
@@ -402,7 +414,7 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
     any_legal = true;
     int extension = 0;
     if constexpr (multi) {
-      extension = multipv_extension(pv, to, see);
+      extension = multipv_extension(pv, to, see, node_total_material);
     } else {
       if (pv && is_recapture(to)) extension = 1;
       if (!extension && pawn_reached_seventh(to)) extension = 1;

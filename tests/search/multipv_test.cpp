@@ -14,6 +14,7 @@
 #include "search/time_plan.h"
 #include "search/tt.h"
 #include "eval/evaluate.h"
+#include "eval/material_sums.h"
 #include "tests/support/engine_setup.h"
 
 namespace {
@@ -119,3 +120,40 @@ TEST(MultiPvNode, StopRequestAtAPolledNodeReturnsZero) {
 }
 
 }  // namespace
+
+// The material sums are globals that every evaluation rewrites. A search
+// must read its own position's sums, never those an earlier or deeper
+// evaluation left. Each position has more than the endgame's material and
+// a pawn that can reach the seventh rank, the table's move, so that it is
+// searched first: the MultiPV search must not extend it, whether the sums
+// were left by an empty board or by two armies.
+TEST(MultiPvNode, SearchReadsItsOwnMaterialNotTheGlobalsLeftBefore) {
+  struct material_case {
+    const char* fen;
+    const char* push;
+    int depth;
+  };
+  const material_case cases[] = {
+      {"r1bqkb1r/pppp1ppp/2n1Pn2/8/8/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1", "e6e7", 3},
+  };
+  const int saved_lines = multipv_lines_reported;
+  multipv_lines_reported = 1;
+  for (const material_case& c : cases) {
+    int nodes[2], scores[2];
+    for (int seed = 0; seed < 2; ++seed) {
+      init_engine_for_tests();
+      setup_fen(c.fen);
+      clear_hash_tables();
+      reset_learned_search_state();
+      prepare_node_search(0);
+      tt_store(bound_upper, 0, 1, 0, find_move(c.push));
+      non_pawn_material[0] = non_pawn_material[1] = seed ? 7800 : 0;
+      total_material = seed ? 16200 : 0;
+      scores[seed] = multipv_search(-mate_score, mate_score, c.depth, 1);
+      nodes[seed] = (int)node_count;
+    }
+    EXPECT_EQ(nodes[0], nodes[1]) << c.fen;
+    EXPECT_EQ(scores[0], scores[1]) << c.fen;
+  }
+  multipv_lines_reported = saved_lines;
+}
