@@ -12,6 +12,7 @@
 #endif
 
 #include "board/movegen.h"
+#include "search/control.h"
 #include "search/driver.h"
 #include "search/ordering.h"
 
@@ -89,21 +90,29 @@ inline void pick_move(int i, int last) {
   }
 }
 
-// Whether an entry of [i, last) is a capture.
-inline bool capture_among(int i, int last) {
-  for (; i < last; ++i)
-    if (move_flags(move_stack[i].move) & move_capture) return true;
-  return false;
+// After the late quiet entry i is pruned: the entries after it score no
+// more than it, so each of them that is not a capture would be pruned too.
+// With no capture among them they are only counted, and true tells the move
+// loop to end.
+inline bool count_rest_when_all_quiet(int i, int last) {
+  for (int j = i + 1; j < last; ++j)
+    if (move_flags(move_stack[j].move) & move_capture) return false;
+  node_count += last - i - 1;
+  return true;
 }
 
-// The first entry equal to the table move gets 20,000,000 more.
+// The first entry of [first, last) equal to the table move, or -1.
+inline int table_move_index(int first, int last, packed_move tt_move) {
+  if (tt_move)
+    for (int i = first; i < last; ++i)
+      if (move_stack[i].move == tt_move) return i;
+  return -1;
+}
+
+// The table move's entry gets 20,000,000 more.
 inline void boost_table_move(int first, int last, packed_move tt_move) {
-  if (!tt_move) return;
-  for (int i = first; i < last; ++i)
-    if (move_stack[i].move == tt_move) {
-      move_stack[i].score += 20000000;
-      return;
-    }
+  const int i = table_move_index(first, last, tt_move);
+  if (i >= 0) move_stack[i].score += 20000000;
 }
 
 // boost_table_move, and the boosted entry, which no other score reaches,
@@ -111,16 +120,13 @@ inline void boost_table_move(int first, int last, packed_move tt_move) {
 // first entry the move loop still has to pick: first + 1 when the table
 // move is listed, else first.
 inline int table_move_to_front(int first, int last, packed_move tt_move) {
-  if (!tt_move) return first;
-  for (int i = first; i < last; ++i)
-    if (move_stack[i].move == tt_move) {
-      move_stack[i].score += 20000000;
-      const scored_move t = move_stack[first];
-      move_stack[first] = move_stack[i];
-      move_stack[i] = t;
-      return first + 1;
-    }
-  return first;
+  const int i = table_move_index(first, last, tt_move);
+  if (i < 0) return first;
+  move_stack[i].score += 20000000;
+  const scored_move t = move_stack[first];
+  move_stack[first] = move_stack[i];
+  move_stack[i] = t;
+  return first + 1;
 }
 
 // While the previous principal variation is followed, it stays followed

@@ -357,10 +357,7 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
             continue;
           }
         } else if (n >= (15 * depth_sq + 60) / (10 * (2 - improving))) {
-          if (!capture_among(i + 1, last)) {
-            node_count += last - i - 1;
-            break;
-          }
+          if (count_rest_when_all_quiet(i, last)) break;
           ++n;
           continue;
         }
@@ -369,13 +366,7 @@ static int node_search(int alpha, int beta, int depth, int null_ok) {
     } else if (n > 0 && !threat && score <= late_move_score) {
       if (late_move_pruning && !is_capture(m) &&
           n >= (improving ? 2 * depth_sq + late_move_count : depth_sq + late_move_count)) {
-        // The entries left score no more than this one, so each of them that
-        // is not a capture would be pruned here too: with no capture among
-        // them they are only counted.
-        if (!capture_among(i + 1, last)) {
-          node_count += last - i - 1;
-          break;
-        }
+        if (count_rest_when_all_quiet(i, last)) break;
         ++n;
         continue;
       }
