@@ -179,6 +179,25 @@ inline void widen_rows_sse41(__m128i s, __m128i& e, __m128i& o) {
   o = _mm_add_epi32(o, _mm_srai_epi32(s, 16));
 }
 
+// The score from the 32 row sums as 16-bit lanes, 8 rows a register in
+// nn_packed_row order, saturated where they pass 16 bits: a row sum beyond
+// them, with its bias of at most 8,192 in size (added saturating), stays
+// beyond the hidden unit's range 0..8,191 on the same side, so the unit is
+// the same 0 or 127.
+inline int output_from_packed_rows_sse41(const __m128i* p) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i top = _mm_set1_epi16(127);
+  __m128i o = zero;
+  for (int q = 0; q < 4; ++q) {
+    const __m128i s = _mm_adds_epi16(p[q], _mm_load_si128((const __m128i*)(b1_by_packed_row + 8 * q)));
+    const __m128i h = _mm_min_epi16(_mm_srai_epi16(_mm_max_epi16(s, zero), 6), top);
+    o = _mm_add_epi32(o, _mm_madd_epi16(h, _mm_load_si128((const __m128i*)(w2_by_packed_row + 8 * q))));
+  }
+  o = _mm_add_epi32(o, _mm_unpackhi_epi64(o, o));
+  o = _mm_add_epi32(o, _mm_shuffle_epi32(o, 1));
+  return score_from_output(64 * network_image.B2 + _mm_cvtsi128_si32(o));
+}
+
 // The classes of `count` (16 or 32) entries from `step` added: each is the
 // low byte of its entry, at most 63, so the classes of four registers of
 // entries fit one byte, and one sum of absolute differences per four adds
@@ -262,14 +281,10 @@ int nn_evaluate_sse41(const nn_accumulator* acc, int side) {
     }
     for (int q = 0; q < 4; ++q) widen_rows_sse41(s[q], sums[2 * q], sums[2 * q + 1]);
   }
-  // Rows 8q + 0..7 from the even rows (0, 2, 4, 6) and the odd ones.
-  alignas(16) int row_sums[nn_layer2];
-  for (int q = 0; q < 4; ++q) {
-    _mm_store_si128((__m128i*)(row_sums + 8 * q), _mm_unpacklo_epi32(sums[2 * q], sums[2 * q + 1]));
-    _mm_store_si128((__m128i*)(row_sums + 8 * q + 4), _mm_unpackhi_epi32(sums[2 * q], sums[2 * q + 1]));
-  }
-  add_row_biases(row_sums);
-  return output_layer(row_sums);
+  // Rows 8q + 0, 2, 4, 6 (the even rows) then 8q + 1, 3, 5, 7.
+  __m128i packed[4];
+  for (int q = 0; q < 4; ++q) packed[q] = _mm_packs_epi32(sums[2 * q], sums[2 * q + 1]);
+  return output_from_packed_rows_sse41(packed);
 }
 #endif
 
@@ -349,32 +364,60 @@ inline int* finish_sums_avx2(const __m256i* t, int* sums) {
 // The pair scheme of nn_evaluate_sse41 at 256 bits.
 namespace {
 
-// The AVX2 lister (see nn_evaluate_sse41): one register per 16 units, one
-// permutation per 8 entries.
+// The bytes a pointer moves by past the 32-bit lanes of each mask's set
+// bits (4 a lane), so that a lister's end moves by one add from memory
+// instead of a count and a scaled add.
+struct lane_advances {
+  alignas(64) uint64_t at[256];
+};
+constexpr lane_advances make_lane_advances() {
+  lane_advances t{};
+  for (int m = 0; m < 256; ++m) t.at[m] = 4 * (uint64_t)std::popcount((unsigned)m);
+  return t;
+}
+constexpr lane_advances compress_lane_advances = make_lane_advances();
+
+// Stores the entries of e whose pair is non-zero (those above value_zero) at
+// end, moved to the front; returns the new end.
+inline uint32_t* store_nonzero_avx2(uint32_t* end, __m256i e, __m256i value_zero) {
+  const unsigned mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(e, value_zero)));
+  _mm256_storeu_si256((__m256i*)end, _mm256_permutevar8x32_epi32(e, lane_order(mask)));
+  return reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(end) + compress_lane_advances.at[mask]);
+}
+
+// The 16 entries of the units whose pairs are in x (16 units in order from
+// unit k), stored onto the list from end where non-zero.
+inline uint32_t* list_unit_pairs_avx2(uint32_t* end, __m256i x, int k, __m256i class_scale, __m256i value_zero) {
+  const __m256i bound = _mm256_maddubs_epi16(_mm256_load_si256((const __m256i*)(w1_input_bounds + 2 * k)), x);
+  // The offsets come with 1 added: the class's 1.
+  const __m256i code = _mm256_add_epi16(_mm256_load_si256((const __m256i*)(w1_pair_offsets + k)),
+                                        _mm256_mulhi_epu16(bound, class_scale));
+  end = store_nonzero_avx2(end, _mm256_unpacklo_epi16(code, x), value_zero);
+  return store_nonzero_avx2(end, _mm256_unpackhi_epi16(code, x), value_zero);
+}
+
+// The AVX2 lister (see nn_evaluate_sse41), 32 units a step: packs of the
+// side to move's units k..k+15 and k+16..k+31 gives in its first 128-bit
+// lane units k..k+7 and k+16..k+23, in its second k+8..k+15 and
+// k+24..k+31, and the same of the other half; the low and the high byte
+// interleaves of the two are then the pairs of units k..k+15 and
+// k+16..k+31 in order. One permutation per 8 entries.
 inline int nonzero_pairs_avx2(const nn_accumulator* acc, int side, uint32_t* entries) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i value_zero = _mm256_set1_epi32(65535);
   const __m256i class_scale = _mm256_set1_epi16(126);
-  const __m256i* offsets = (const __m256i*)w1_pair_offsets;
-  const __m256i* bounds = (const __m256i*)w1_input_bounds;
-  const __m256i interleave = _mm256_broadcastsi128_si256(unit_interleave());
   const unaligned_lane* own = half_of(acc, side);
   const unaligned_lane* other = half_of(acc, 1 - side);
   uint32_t* end = entries;
-  for (int k = 0; k < nn_hidden; k += 16, ++offsets, ++bounds) {
-    const __m256i a = _mm256_loadu_si256((const __m256i*)(own + k));
-    const __m256i b = _mm256_loadu_si256((const __m256i*)(other + k));
-    const __m256i x = _mm256_shuffle_epi8(_mm256_max_epi8(_mm256_packs_epi16(a, b), zero), interleave);
-    const __m256i bound = _mm256_maddubs_epi16(_mm256_load_si256(bounds), x);
-    // The offsets come with 1 added: the class's 1.
-    const __m256i code = _mm256_add_epi16(_mm256_load_si256(offsets), _mm256_mulhi_epu16(bound, class_scale));
-    const __m256i low = _mm256_unpacklo_epi16(code, x), high = _mm256_unpackhi_epi16(code, x);
-    const unsigned low_mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(low, value_zero)));
-    const unsigned high_mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(high, value_zero)));
-    _mm256_storeu_si256((__m256i*)end, _mm256_permutevar8x32_epi32(low, lane_order(low_mask)));
-    end += __builtin_popcount(low_mask);
-    _mm256_storeu_si256((__m256i*)end, _mm256_permutevar8x32_epi32(high, lane_order(high_mask)));
-    end += __builtin_popcount(high_mask);
+  for (int k = 0; k < nn_hidden; k += 32) {
+    const __m256i a = _mm256_max_epi8(_mm256_packs_epi16(_mm256_loadu_si256((const __m256i*)(own + k)),
+                                                         _mm256_loadu_si256((const __m256i*)(own + k + 16))),
+                                      zero);
+    const __m256i b = _mm256_max_epi8(_mm256_packs_epi16(_mm256_loadu_si256((const __m256i*)(other + k)),
+                                                         _mm256_loadu_si256((const __m256i*)(other + k + 16))),
+                                      zero);
+    end = list_unit_pairs_avx2(end, _mm256_unpacklo_epi8(a, b), k, class_scale, value_zero);
+    end = list_unit_pairs_avx2(end, _mm256_unpackhi_epi8(a, b), k + 16, class_scale, value_zero);
   }
   _mm256_storeu_si256((__m256i*)end, zero);
   _mm256_storeu_si256((__m256i*)(end + 8), zero);
@@ -497,14 +540,22 @@ int nn_evaluate_avx2(const nn_accumulator* acc, int side) {
     widen_rows_avx2(s0, even_ones, even0, odd0);
     widen_rows_avx2(s1, even_ones, even1, odd1);
   }
-  // Rows 0..15 from even0 (0, 2, .., 14) and odd0 (1, 3, .., 15) in order:
-  // the unpacks give rows 0..3 and 8..11, then 4..7 and 12..15.
-  const __m256i a0 = _mm256_unpacklo_epi32(even0, odd0), b0 = _mm256_unpackhi_epi32(even0, odd0);
-  const __m256i a1 = _mm256_unpacklo_epi32(even1, odd1), b1 = _mm256_unpackhi_epi32(even1, odd1);
-  const __m256i t[4] = {_mm256_permute2x128_si256(a0, b0, 0x20), _mm256_permute2x128_si256(a0, b0, 0x31),
-                        _mm256_permute2x128_si256(a1, b1, 0x20), _mm256_permute2x128_si256(a1, b1, 0x31)};
-  int sums[nn_layer2];
-  return output_layer(finish_sums_avx2(t, sums));
+  // Rows 0, 2, 4, 6, 1, 3, 5, 7 in the first 128-bit lane, 8..15 so in the
+  // second, and 16..31 the same (nn_packed_row), saturated to 16 bits as
+  // output_from_packed_rows_sse41 takes them.
+  const __m256i p0 = _mm256_packs_epi32(even0, odd0), p1 = _mm256_packs_epi32(even1, odd1);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i top = _mm256_set1_epi16(127);
+  const __m256i s0 = _mm256_adds_epi16(p0, _mm256_load_si256((const __m256i*)b1_by_packed_row));
+  const __m256i s1 = _mm256_adds_epi16(p1, _mm256_load_si256((const __m256i*)(b1_by_packed_row + 16)));
+  const __m256i h0 = _mm256_min_epi16(_mm256_srai_epi16(_mm256_max_epi16(s0, zero), 6), top);
+  const __m256i h1 = _mm256_min_epi16(_mm256_srai_epi16(_mm256_max_epi16(s1, zero), 6), top);
+  const __m256i o = _mm256_add_epi32(_mm256_madd_epi16(h0, _mm256_load_si256((const __m256i*)w2_by_packed_row)),
+                                     _mm256_madd_epi16(h1, _mm256_load_si256((const __m256i*)(w2_by_packed_row + 16))));
+  __m128i q = _mm_add_epi32(_mm256_castsi256_si128(o), _mm256_extracti128_si256(o, 1));
+  q = _mm_add_epi32(q, _mm_unpackhi_epi64(q, q));
+  q = _mm_add_epi32(q, _mm_shuffle_epi32(q, 1));
+  return score_from_output(64 * network_image.B2 + _mm_cvtsi128_si32(q));
 }
 
 namespace {

@@ -32,6 +32,8 @@ alignas(64) int8_t w1_by_input[2 * nn_hidden][nn_layer2];
 alignas(64) int32_t w1_group_offsets[nn_input_groups];
 alignas(64) uint8_t w1_input_bounds[2 * nn_hidden];
 alignas(64) uint16_t w1_pair_offsets[nn_hidden];
+alignas(64) int16_t b1_by_packed_row[nn_layer2];
+alignas(64) int16_t w2_by_packed_row[nn_layer2];
 #if defined(__SSE4_1__)
 alignas(64) uint8_t w0_narrow[nn_inputs][nn_hidden];
 int w0_narrow_exact = 0;
@@ -74,6 +76,10 @@ void prepare_forward_weights() {
       }
       w1_input_bounds[2 * k + j] = (uint8_t)largest;
     }
+  }
+  for (int i = 0; i < nn_layer2; ++i) {
+    b1_by_packed_row[i] = (int16_t)(64 * network_image.B1[nn_packed_row(i)]);
+    w2_by_packed_row[i] = network_image.W2[nn_packed_row(i)];
   }
 #if defined(__SSE4_1__)
   prepare_narrow_rows();

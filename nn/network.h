@@ -63,6 +63,13 @@ extern int32_t w1_group_offsets[nn_input_groups];
 // sums with them.
 extern uint8_t w1_input_bounds[2 * nn_hidden];
 extern uint16_t w1_pair_offsets[nn_hidden];
+// The second layer's biases (times 64) and the output weights as 16-bit
+// lanes in the order that packing the SSE4.1 and AVX2 forms' 32-bit sums of
+// the even and of the odd rows leaves them in: each 8 rows from 8q as rows
+// 8q + 0, 2, 4, 6, 1, 3, 5, 7 (nn_packed_row).
+constexpr int nn_packed_row(int lane) { return lane / 8 * 8 + (lane % 8 < 4 ? 2 * (lane % 8) : 2 * (lane % 8) - 7); }
+extern int16_t b1_by_packed_row[nn_layer2];
+extern int16_t w2_by_packed_row[nn_layer2];
 // The first layer's weights as bytes, for the accumulator updates of the
 // SSE4.1 and AVX2 builds, which then read half the bytes of the int16 rows
 // (768 KB). Made only when every weight of W0 fits a byte (w0_narrow_exact
