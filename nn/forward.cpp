@@ -364,25 +364,12 @@ inline int* finish_sums_avx2(const __m256i* t, int* sums) {
 // The pair scheme of nn_evaluate_sse41 at 256 bits.
 namespace {
 
-// The bytes a pointer moves by past the 32-bit lanes of each mask's set
-// bits (4 a lane), so that a lister's end moves by one add from memory
-// instead of a count and a scaled add.
-struct lane_advances {
-  alignas(64) uint64_t at[256];
-};
-constexpr lane_advances make_lane_advances() {
-  lane_advances t{};
-  for (int m = 0; m < 256; ++m) t.at[m] = 4 * (uint64_t)std::popcount((unsigned)m);
-  return t;
-}
-constexpr lane_advances compress_lane_advances = make_lane_advances();
-
 // Stores the entries of e whose pair is non-zero (those above value_zero) at
 // end, moved to the front; returns the new end.
 inline uint32_t* store_nonzero_avx2(uint32_t* end, __m256i e, __m256i value_zero) {
   const unsigned mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(e, value_zero)));
   _mm256_storeu_si256((__m256i*)end, _mm256_permutevar8x32_epi32(e, lane_order(mask)));
-  return reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(end) + compress_lane_advances.at[mask]);
+  return end + __builtin_popcount(mask);
 }
 
 // The 16 entries of the units whose pairs are in x (16 units in order from
