@@ -140,12 +140,25 @@ constexpr lane_shuffles make_lane_shuffles() {
 }
 constexpr lane_shuffles compress_quads = make_lane_shuffles();
 
+// The number of set bits of a mask, counted in its own register: the
+// compiler's popcnt would clear its destination first (some processors
+// wait on the old value of the destination), which costs an instruction
+// per count; counted in place the only input is the mask itself.
+inline uint64_t set_bits_in_place(uint64_t mask) {
+#if defined(__POPCNT__)
+  __asm__("popcntq %0, %0" : "+r"(mask));
+  return mask;
+#else
+  return (uint64_t)__builtin_popcountll(mask);
+#endif
+}
+
 // Stores the non-zero pairs' entries of e (4 entries) at end; returns the
 // new end.
 inline uint32_t* store_nonzero_sse41(uint32_t* end, __m128i e, __m128i value_zero) {
-  const unsigned mask = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(e, value_zero)));
+  const uint64_t mask = (unsigned)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(e, value_zero)));
   _mm_storeu_si128((__m128i*)end, _mm_shuffle_epi8(e, _mm_load_si128((const __m128i*)compress_quads.at[mask])));
-  return end + __builtin_popcount(mask);
+  return end + set_bits_in_place(mask);
 }
 
 inline int nonzero_pairs_sse41(const nn_accumulator* acc, int side, uint32_t* entries) {
@@ -367,9 +380,9 @@ namespace {
 // Stores the entries of e whose pair is non-zero (those above value_zero) at
 // end, moved to the front; returns the new end.
 inline uint32_t* store_nonzero_avx2(uint32_t* end, __m256i e, __m256i value_zero) {
-  const unsigned mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(e, value_zero)));
+  const uint64_t mask = (unsigned)_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(e, value_zero)));
   _mm256_storeu_si256((__m256i*)end, _mm256_permutevar8x32_epi32(e, lane_order(mask)));
-  return end + __builtin_popcount(mask);
+  return end + set_bits_in_place(mask);
 }
 
 // The 16 entries of the units whose pairs are in x (16 units in order from
