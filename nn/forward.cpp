@@ -82,11 +82,13 @@ int nn_evaluate_scalar(const nn_accumulator* acc, int side) {
 // widened by shifts (even rows by a shift up and back, odd rows by a shift
 // back) into 32-bit sums of the even and of the odd rows.
 //
-// A pair's bound b = x0 m0 + x1 m1, its values times the largest weights of
-// its inputs in size (w1_input_bounds), is at least each of its pair sums
-// in size; its class is (126 b >> 16) + 1, 1..63, so b < 65,536 / 126 x
-// class, and the bounds of pairs whose classes add up to at most 62 add up
-// to less than 32,248.
+// A pair's bound b = x0 m0 + x1 m1 is its values times the largest weights
+// of its inputs in size, each taken as at most 127 (w1_input_bounds), so
+// that the weights can be the signed operand of the maddubs that makes it;
+// b x 128 / 127 is at least each of its pair sums in size. Its class is
+// (126 b >> 16) + 1, 1..63, so b < 65,536 / 126 x class, and the pair sums
+// of pairs whose classes add up to at most 62 add up to less than 32,248 x
+// 128 / 127, under 32,502.
 //
 // The listers clip the 8 (SSE4.1) or 16 (AVX2) units from k of both halves
 // into one register and make each pair a 32-bit entry: its byte offset into
@@ -175,7 +177,7 @@ inline int nonzero_pairs_sse41(const nn_accumulator* acc, int side, uint32_t* en
     const __m128i a = _mm_loadu_si128((const __m128i*)(own + k));
     const __m128i b = _mm_loadu_si128((const __m128i*)(other + k));
     const __m128i x = _mm_shuffle_epi8(_mm_max_epi8(_mm_packs_epi16(a, b), zero), interleave);
-    const __m128i bound = _mm_maddubs_epi16(_mm_load_si128(bounds), x);
+    const __m128i bound = _mm_maddubs_epi16(x, _mm_load_si128(bounds));
     // The offsets come with 1 added: the class's 1.
     const __m128i code = _mm_add_epi16(_mm_load_si128(offsets), _mm_mulhi_epu16(bound, class_scale));
     end = store_nonzero_sse41(end, _mm_unpacklo_epi16(code, x), value_zero);
@@ -388,7 +390,7 @@ inline uint32_t* store_nonzero_avx2(uint32_t* end, __m256i e, __m256i value_zero
 // The 16 entries of the units whose pairs are in x (16 units in order from
 // unit k), stored onto the list from end where non-zero.
 inline uint32_t* list_unit_pairs_avx2(uint32_t* end, __m256i x, int k, __m256i class_scale, __m256i value_zero) {
-  const __m256i bound = _mm256_maddubs_epi16(_mm256_load_si256((const __m256i*)(w1_input_bounds + 2 * k)), x);
+  const __m256i bound = _mm256_maddubs_epi16(x, _mm256_load_si256((const __m256i*)(w1_input_bounds + 2 * k)));
   // The offsets come with 1 added: the class's 1.
   const __m256i code = _mm256_add_epi16(_mm256_load_si256((const __m256i*)(w1_pair_offsets + k)),
                                         _mm256_mulhi_epu16(bound, class_scale));

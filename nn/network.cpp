@@ -74,7 +74,7 @@ void prepare_forward_weights() {
         w1_by_unit[k][2 * r + j] = w;
         largest = std::max(largest, std::abs((int)w));
       }
-      w1_input_bounds[2 * k + j] = (uint8_t)largest;
+      w1_input_bounds[2 * k + j] = (uint8_t)std::min(largest, 127);
     }
   }
   for (int i = 0; i < nn_layer2; ++i) {

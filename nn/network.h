@@ -57,8 +57,8 @@ extern int8_t w1_by_input[2 * nn_hidden][nn_layer2];
 // 5, 2, 3, 6, 7).
 extern int32_t w1_group_offsets[nn_input_groups];
 // For each unit the largest of the 32 weights of its input in the side to
-// move's half and of those of its input in the other half, in size
-// (0..128), and each unit's byte offset into the by-unit weights plus 1
+// move's half and of those of its input in the other half, in size, 128
+// taken as 127 (0..127), and each unit's byte offset into the by-unit weights plus 1
 // (the low 6 bits are free): the SSE4.1 and AVX2 forms bound their pair
 // sums with them.
 extern uint8_t w1_input_bounds[2 * nn_hidden];
