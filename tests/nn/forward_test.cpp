@@ -311,6 +311,44 @@ TEST_F(ForwardPassTest, HiddenSumIsTruncatedThenClamped) {
   }
 }
 
+// Row sums past 16 bits, with a bias that would carry them across the
+// other end of 16 bits were it added without saturating (or after the sum
+// had wrapped): n inputs at 127, each with weight w in row 0, give
+// s = 64 x B1 + 16,129 n w, and the hidden unit must still be 0 or 127 by
+// the sign of s. The output passes h on as above.
+TEST_F(ForwardPassTest, RowSumsBeyondSixteenBitsKeepTheirSide) {
+  struct wide_case {
+    int inputs;
+    int8_t w1, b1;
+    int h;
+  };
+  const wide_case cases[] = {
+      {2, 127, 127, 127},   // 32,258 + 8,128
+      {2, -127, -128, 0},   // -32,258 - 8,192
+      {2, -127, 127, 0},    // -32,258 + 8,128
+      {3, 127, -128, 127},  // 48,387 - 8,192
+      {3, -127, 127, 0},    // -48,387 + 8,128
+      {1, 127, -128, 124},  // 16,129 - 8,192 = 7,937
+  };
+  network_image.W2[0] = 64;
+  for (const wide_case& c : cases) {
+    memset(network_image.W1, 0, sizeof network_image.W1);
+    network_image.B1[0] = c.b1;
+    nn_accumulator acc;
+    memset(&acc, 0, sizeof acc);
+    for (int k = 0; k < c.inputs; ++k) {
+      // Inputs of the side to move's half and of the other, in units of
+      // different 32-unit blocks.
+      const int column = k % 2 == 0 ? 40 * k : nn_hidden + 40 * k;
+      acc.v[column / nn_hidden][column % nn_hidden] = 127;
+      network_image.W1[0][column] = c.w1;
+    }
+    const std::string what =
+        std::to_string(c.inputs) + " inputs, w " + std::to_string(c.w1) + ", b1 " + std::to_string(c.b1);
+    EXPECT_EQ(evaluate_all_forms(acc, 0, what), c.h * 25 / 16) << what;
+  }
+}
+
 // o = 64 x B2 + W2 with a single hidden unit at h = 1.
 TEST_F(ForwardPassTest, OutputIsTruncatedThenScaled) {
   struct output_case {
