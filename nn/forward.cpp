@@ -156,11 +156,14 @@ inline uint64_t set_bits_in_place(uint64_t mask) {
 }
 
 // Stores the non-zero pairs' entries of e (4 entries) at end; returns the
-// new end.
+// new end. The mask is scaled to its shuffle's byte offset (16 a mask) in
+// its register, which leaves its count of set bits as it was.
 inline uint32_t* store_nonzero_sse41(uint32_t* end, __m128i e, __m128i value_zero) {
   const uint64_t mask = (unsigned)_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(e, value_zero)));
-  _mm_storeu_si128((__m128i*)end, _mm_shuffle_epi8(e, _mm_load_si128((const __m128i*)compress_quads.at[mask])));
-  return end + set_bits_in_place(mask);
+  const uint64_t offset = mask * sizeof compress_quads.at[0];
+  const __m128i order = _mm_load_si128((const __m128i*)(&compress_quads.at[0][0] + offset));
+  _mm_storeu_si128((__m128i*)end, _mm_shuffle_epi8(e, order));
+  return end + set_bits_in_place(offset);
 }
 
 inline int nonzero_pairs_sse41(const nn_accumulator* acc, int side, uint32_t* entries) {
