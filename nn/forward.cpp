@@ -176,15 +176,29 @@ inline int nonzero_pairs_sse41(const nn_accumulator* acc, int side, uint32_t* en
   const unaligned_lane* own = half_of(acc, side);
   const unaligned_lane* other = half_of(acc, 1 - side);
   uint32_t* end = entries;
-  for (int k = 0; k < nn_hidden; k += 8, ++offsets, ++bounds) {
-    const __m128i a = _mm_loadu_si128((const __m128i*)(own + k));
-    const __m128i b = _mm_loadu_si128((const __m128i*)(other + k));
-    const __m128i x = _mm_shuffle_epi8(_mm_max_epi8(_mm_packs_epi16(a, b), zero), interleave);
-    const __m128i bound = _mm_maddubs_epi16(x, _mm_load_si128(bounds));
-    // The offsets come with 1 added: the class's 1.
-    const __m128i code = _mm_add_epi16(_mm_load_si128(offsets), _mm_mulhi_epu16(bound, class_scale));
-    end = store_nonzero_sse41(end, _mm_unpacklo_epi16(code, x), value_zero);
-    end = store_nonzero_sse41(end, _mm_unpackhi_epi16(code, x), value_zero);
+  for (int block = 0; block < nn_hidden; block += 32) {
+    // A block of 32 units that are 0 in both halves lists nothing and is
+    // passed over after one test (see nonzero_pairs_avx2). The test takes
+    // 32 units, not 8: by 8 its outcome would change too often to be
+    // predicted.
+    __m128i top = zero;
+    for (int k = block; k < block + 32; k += 8)
+      top = _mm_max_epi16(
+          top, _mm_max_epi16(_mm_loadu_si128((const __m128i*)(own + k)), _mm_loadu_si128((const __m128i*)(other + k))));
+    if (_mm_movemask_epi8(_mm_cmpgt_epi16(top, zero)) == 0) {
+      offsets += 4, bounds += 4;
+      continue;
+    }
+    for (int k = block; k < block + 32; k += 8, ++offsets, ++bounds) {
+      const __m128i a = _mm_loadu_si128((const __m128i*)(own + k));
+      const __m128i b = _mm_loadu_si128((const __m128i*)(other + k));
+      const __m128i x = _mm_shuffle_epi8(_mm_max_epi8(_mm_packs_epi16(a, b), zero), interleave);
+      const __m128i bound = _mm_maddubs_epi16(x, _mm_load_si128(bounds));
+      // The offsets come with 1 added: the class's 1.
+      const __m128i code = _mm_add_epi16(_mm_load_si128(offsets), _mm_mulhi_epu16(bound, class_scale));
+      end = store_nonzero_sse41(end, _mm_unpacklo_epi16(code, x), value_zero);
+      end = store_nonzero_sse41(end, _mm_unpackhi_epi16(code, x), value_zero);
+    }
   }
   for (int j = 0; j < 4; ++j) _mm_storeu_si128((__m128i*)(end + 4 * j), zero);
   return whole_steps((int)(end - entries));
@@ -406,7 +420,12 @@ inline uint32_t* list_unit_pairs_avx2(uint32_t* end, __m256i x, int k, __m256i c
 // lane units k..k+7 and k+16..k+23, in its second k+8..k+15 and
 // k+24..k+31, and the same of the other half; the low and the high byte
 // interleaves of the two are then the pairs of units k..k+15 and
-// k+16..k+31 in order. One permutation per 8 entries.
+// k+16..k+31 in order. One permutation per 8 entries. A step whose 32
+// units are 0 in both halves lists nothing and is passed over after one
+// test: networks are installed with their most often active units first
+// (velmora_install_network), so the last steps' units are rarely above 0
+// and such steps are common. In a network of any other order the tests
+// only cost time (a few per cent of the pass).
 inline int nonzero_pairs_avx2(const nn_accumulator* acc, int side, uint32_t* entries) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i value_zero = _mm256_set1_epi32(65535);
@@ -421,6 +440,8 @@ inline int nonzero_pairs_avx2(const nn_accumulator* acc, int side, uint32_t* ent
     const __m256i b = _mm256_max_epi8(_mm256_packs_epi16(_mm256_loadu_si256((const __m256i*)(other + k)),
                                                          _mm256_loadu_si256((const __m256i*)(other + k + 16))),
                                       zero);
+    const __m256i any = _mm256_or_si256(a, b);
+    if (_mm256_testz_si256(any, any)) continue;
     end = list_unit_pairs_avx2(end, _mm256_unpacklo_epi8(a, b), k, class_scale, value_zero);
     end = list_unit_pairs_avx2(end, _mm256_unpackhi_epi8(a, b), k + 16, class_scale, value_zero);
   }
