@@ -6,12 +6,18 @@
 // The image must be exactly one image long, load with the engine's loader,
 // carry zero-terminated texts and a zero spare byte, and have its first
 // layer inside -128..127 (so its text form is exact). --name and --author
-// rewrite the texts first. The next build embeds the installed file.
+// rewrite the texts first. The installed image has its hidden units in the
+// order of how often they are active, most often first (unit_order.h):
+// every evaluation stays the same, and the engine's SSE4.1 and AVX2
+// forward passes pass over the rarely active last units faster. Installing
+// an installed image again writes the same bytes. The next build embeds
+// the installed file.
 #include <cstdio>
 #include <cstring>
 
 #include "nn/network.h"
 #include "tools/trainer/float_network.h"
+#include "tools/trainer/unit_order.h"
 
 namespace {
 
@@ -33,7 +39,10 @@ void set_text(char* field, size_t size, const char* text) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: velmora_install_network IMAGE DESTINATION [--name TEXT] [--author TEXT]\n");
+    std::fprintf(stderr,
+                 "usage: velmora_install_network IMAGE DESTINATION [--name TEXT] [--author TEXT]\n"
+                 "Checks IMAGE and writes it to DESTINATION with its hidden units reordered,\n"
+                 "most often active first (the same evaluations).\n");
     return 2;
   }
   const char* source = argv[1];
@@ -82,6 +91,7 @@ int main(int argc, char** argv) {
   std::memset(image.name + name_length, 0, sizeof image.name - name_length);
   std::memset(image.author + author_length, 0, sizeof image.author - author_length);
   image.spare = 0;
+  put_active_units_first(&image);
   if (write_image_file(&image, destination) != 0) {
     std::fprintf(stderr, "velmora_install_network: cannot write %s\n", destination);
     return 1;
