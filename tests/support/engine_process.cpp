@@ -76,11 +76,15 @@ temp_dir_list temp_dirs;
 
 }  // namespace
 
-std::string text_file(const std::string& path) {
+std::string file_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream raw;
   raw << in.rdbuf();
-  std::string text = raw.str();
+  return raw.str();
+}
+
+std::string text_file(const std::string& path) {
+  std::string text = file_bytes(path);
   for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
   return text;
 }

@@ -67,6 +67,8 @@ bool windows_program();
 // The text of a file the program wrote in text mode, with Windows line
 // ends ("\r\n", as the Windows builds write them) read as "\n".
 std::string text_file(const std::string& path);
+// The bytes of a file as they stand (empty when it cannot be read).
+std::string file_bytes(const std::string& path);
 // Its lines, without their line ends.
 std::vector<std::string> text_file_lines(const std::string& path);
 // A fresh empty directory under /tmp for one test, removed when the test

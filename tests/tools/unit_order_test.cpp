@@ -21,6 +21,7 @@
 #include "nn/forward.h"
 #include "nn/network.h"
 #include "nn/nn_api.h"
+#include "tests/support/engine_process.h"
 #include "tests/support/engine_setup.h"
 #include "tools/trainer/unit_order.h"
 
@@ -166,26 +167,10 @@ TEST_F(UnitOrderTest, MostOftenActiveUnitsComeFirstAndOrderingAgainChangesNothin
   EXPECT_EQ(std::memcmp(again.get(), image.get(), nn_image_size), 0);
 }
 
-struct temp_folder {
-  std::string path;
-  temp_folder() {
-    char name[] = "/tmp/velmora_unit_order_test.XXXXXX";
-    path = mkdtemp(name) ? name : "";
-  }
-  ~temp_folder() {
-    if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
-  }
-};
-
 void write_image(const nn_image& image, const std::string& path) {
   std::ofstream out(path, std::ios::binary);
   out.write((const char*)&image, nn_image_size);
   ASSERT_TRUE(out.good()) << path;
-}
-
-std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 int install(const std::string& from, const std::string& to) {
@@ -198,22 +183,21 @@ int install(const std::string& from, const std::string& to) {
 // The installer writes the ordered image; installing its output again, or
 // the compiled-in network (installed by it), gives the same bytes.
 TEST_F(UnitOrderTest, InstallerOrdersTheUnitsOnce) {
-  temp_folder dir;
-  ASSERT_FALSE(dir.path.empty());
+  const std::string dir = make_temp_dir();
   auto image = copy_of(builtin_network_image);
   shuffle_units(image.get(), 4);
-  write_image(*image, dir.path + "/shuffled.nn");
-  ASSERT_EQ(install(dir.path + "/shuffled.nn", dir.path + "/once.nn"), 0);
-  ASSERT_EQ(install(dir.path + "/once.nn", dir.path + "/twice.nn"), 0);
+  write_image(*image, dir + "/shuffled.nn");
+  ASSERT_EQ(install(dir + "/shuffled.nn", dir + "/once.nn"), 0);
+  ASSERT_EQ(install(dir + "/once.nn", dir + "/twice.nn"), 0);
   put_active_units_first(image.get());
-  const std::string once = file_bytes(dir.path + "/once.nn");
+  const std::string once = file_bytes(dir + "/once.nn");
   ASSERT_EQ(once.size(), nn_image_size);
   EXPECT_EQ(std::memcmp(once.data(), image.get(), nn_image_size), 0);
-  EXPECT_EQ(file_bytes(dir.path + "/twice.nn"), once);
+  EXPECT_EQ(file_bytes(dir + "/twice.nn"), once);
 
-  write_image(builtin_network_image, dir.path + "/builtin.nn");
-  ASSERT_EQ(install(dir.path + "/builtin.nn", dir.path + "/builtin_again.nn"), 0);
-  EXPECT_EQ(file_bytes(dir.path + "/builtin_again.nn"), file_bytes(dir.path + "/builtin.nn"))
+  write_image(builtin_network_image, dir + "/builtin.nn");
+  ASSERT_EQ(install(dir + "/builtin.nn", dir + "/builtin_again.nn"), 0);
+  EXPECT_EQ(file_bytes(dir + "/builtin_again.nn"), file_bytes(dir + "/builtin.nn"))
       << "the compiled-in network is not installed in order";
 }
 
