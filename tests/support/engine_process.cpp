@@ -96,6 +96,11 @@ std::vector<std::string> text_file_lines(const std::string& path) {
   return lines;
 }
 
+int run_quietly(const std::string& program, const std::string& arguments) {
+  const int status = std::system((program + " " + arguments + " > /dev/null 2>&1").c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 std::string make_temp_dir() {
   char path[] = "/tmp/velmora_test_XXXXXX";
   if (!mkdtemp(path)) return "/tmp";

@@ -71,6 +71,9 @@ std::string text_file(const std::string& path);
 std::string file_bytes(const std::string& path);
 // Its lines, without their line ends.
 std::vector<std::string> text_file_lines(const std::string& path);
+// The exit code of a program run with these arguments, its output
+// discarded (-1 when it did not exit normally).
+int run_quietly(const std::string& program, const std::string& arguments);
 // A fresh empty directory under /tmp for one test, removed when the test
 // program ends.
 std::string make_temp_dir();

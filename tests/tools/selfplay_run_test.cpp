@@ -16,14 +16,7 @@
 
 namespace {
 
-// Exit code of a generator with these arguments (output discarded).
-int run_generator(const char* program, const std::string& arguments) {
-  const std::string command = std::string(program) + " " + arguments + " > /dev/null 2>&1";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-int run_selfplay(const std::string& arguments) { return run_generator(VELMORA_SELFPLAY, arguments); }
+int run_selfplay(const std::string& arguments) { return run_quietly(VELMORA_SELFPLAY, arguments); }
 
 TEST(SelfplayRun, SameSeedAndWorkersGiveTheSameBytes) {
   const std::string dir = make_temp_dir();
@@ -136,8 +129,8 @@ TEST(SelfplayRun, BadArgumentsAreRefused) {
 TEST(DatagenRun, OptionsAreReadAndBadOnesRefused) {
   const std::string dir = make_temp_dir();
   const std::string out = "--out " + dir + "/d.bin";
-  EXPECT_EQ(run_generator(VELMORA_DATAGEN, out + " --positions 64 --workers 2 --seed 5 --sample-percent 50 "
-                                                 "--handicap-percent 20 --max-plies 100 --max-score 3000"),
+  EXPECT_EQ(run_quietly(VELMORA_DATAGEN, out + " --positions 64 --workers 2 --seed 5 --sample-percent 50 "
+                                               "--handicap-percent 20 --max-plies 100 --max-score 3000"),
             0);
   EXPECT_EQ(file_bytes(dir + "/d.bin").size(), 64u * record_size);
   const std::vector<std::string> bad = {
@@ -148,7 +141,7 @@ TEST(DatagenRun, OptionsAreReadAndBadOnesRefused) {
       out + " --positions 10 --workers",
       out + " --positions 10 --depth 3",
   };
-  for (const std::string& c : bad) EXPECT_EQ(run_generator(VELMORA_DATAGEN, c), 2) << c;
+  for (const std::string& c : bad) EXPECT_EQ(run_quietly(VELMORA_DATAGEN, c), 2) << c;
 }
 
 }  // namespace

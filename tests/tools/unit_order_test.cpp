@@ -174,10 +174,7 @@ void write_image(const nn_image& image, const std::string& path) {
 }
 
 int install(const std::string& from, const std::string& to) {
-  const std::string command =
-      std::string(VELMORA_INSTALL_NETWORK_PROGRAM) + " " + from + " " + to + " > /dev/null 2>&1";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run_quietly(VELMORA_INSTALL_NETWORK_PROGRAM, from + " " + to);
 }
 
 // The installer writes the ordered image; installing its output again, or
