@@ -83,6 +83,12 @@ std::string file_bytes(const std::string& path) {
   return raw.str();
 }
 
+bool write_file_bytes(const std::string& path, const void* data, size_t size) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(static_cast<const char*>(data), (std::streamsize)size);
+  return out.good();
+}
+
 std::string text_file(const std::string& path) {
   std::string text = file_bytes(path);
   for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);

@@ -1,5 +1,6 @@
 // Drives the real velmora program over pipes, as an interface does.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,8 @@ bool windows_program();
 std::string text_file(const std::string& path);
 // The bytes of a file as they stand (empty when it cannot be read).
 std::string file_bytes(const std::string& path);
+// Writes the bytes to a new file; false when the file could not be written.
+bool write_file_bytes(const std::string& path, const void* data, size_t size);
 // Its lines, without their line ends.
 std::vector<std::string> text_file_lines(const std::string& path);
 // The exit code of a program run with these arguments, its output

@@ -80,8 +80,7 @@ TEST(SelfplayRun, OpeningsFileAndNetworkFileAreChecked) {
 }
 
 void write_image(const std::string& path, const nn_image& image) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(&image), sizeof image);
+  ASSERT_TRUE(write_file_bytes(path, &image, sizeof image)) << path;
 }
 
 TEST(SelfplayRun, TheEvaluationInUseComesFromTheOptions) {

@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,9 +166,7 @@ TEST_F(UnitOrderTest, MostOftenActiveUnitsComeFirstAndOrderingAgainChangesNothin
 }
 
 void write_image(const nn_image& image, const std::string& path) {
-  std::ofstream out(path, std::ios::binary);
-  out.write((const char*)&image, nn_image_size);
-  ASSERT_TRUE(out.good()) << path;
+  ASSERT_TRUE(write_file_bytes(path, &image, nn_image_size)) << path;
 }
 
 int install(const std::string& from, const std::string& to) {
