@@ -37,6 +37,8 @@ class Pairs(unittest.TestCase):
         run2 = game(1, "cand", "base", "1/2-1/2") + game(1, "base", "cand", "1/2-1/2")  # 1
         self.assertEqual(gate_llr.pentanomial([run1], "cand"), [0, 0, 0, 0, 1])
         self.assertEqual(gate_llr.pentanomial([run1, run2], "cand"), [0, 0, 1, 0, 1])
+        # A name that played no game finds no pairs.
+        self.assertEqual(gate_llr.pentanomial([run1, run2], "other"), [0, 0, 0, 0, 0])
 
 
 class SequentialTest(unittest.TestCase):
@@ -68,6 +70,14 @@ class SequentialTest(unittest.TestCase):
         self.assertEqual(ahead["verdict"], "H1 accepted")
         self.assertEqual(gate_llr.summary([54, 335, 709, 364, 78], 0, 10, 0.05, 0.05)["verdict"], "continue")
         self.assertEqual(gate_llr.summary([78, 364, 709, 335, 54], 0, 10, 0.05, 0.05)["verdict"], "H0 accepted")
+
+    def test_few_or_one_sided_pairs(self):
+        with self.assertRaises(ValueError):
+            gate_llr.summary([0, 0, 0, 0, 3], 0, 10, 0.05, 0.05)
+        # All but one pair won: the interval reaches past a score of 1 and is held finite.
+        s = gate_llr.summary([0, 0, 1, 0, 9], 0, 10, 0.05, 0.05)
+        self.assertTrue(math.isfinite(s["elo_interval"][1]))
+        self.assertGreater(s["llr"], 0)
 
     def test_elo_and_interval_of_an_even_match(self):
         s = gate_llr.summary([40, 300, 700, 300, 40], 0, 10, 0.05, 0.05)

@@ -36,7 +36,7 @@ def pentanomial(pgn_texts, engine):
         for game in text.split("[Event ")[1:]:
             tags = dict(re.findall(r'\[(\w+) "([^"]*)"\]', game))
             score = RESULTS.get(tags.get("Result"))
-            if score is None or "Round" not in tags:
+            if score is None or "Round" not in tags or engine not in (tags.get("White"), tags.get("Black")):
                 continue
             if tags.get("White") != engine:
                 score = 1 - score
@@ -62,6 +62,8 @@ def _most_likely(p, t):
         mu, var = _stats(q)
         sigma = math.sqrt(var)
         h = [a - 0.5 - t * sigma * (1 + ((mu - a) / sigma) ** 2) / 2 for a in PAIR_SCORES]
+        if not min(h) < 0 < max(h):
+            raise ValueError("no distribution of pair scores has that t-value")
         lo, hi = -1 / max(h), -1 / min(h)
         for _ in range(200):
             x = (lo + hi) / 2
@@ -77,7 +79,11 @@ def _most_likely(p, t):
 
 
 def llr(counts, nelo0, nelo1):
-    """Log-likelihood ratio of H1 (normalized Elo nelo1) against H0 (nelo0)."""
+    """Log-likelihood ratio of H1 (normalized Elo nelo1) against H0 (nelo0).
+    A score no pair had counts as a thousandth of a pair (as fishtest does):
+    without it a few pairs that never lost would put H0's most likely
+    distribution on one point and the ratio at infinity."""
+    counts = [c if c > 0 else 1e-3 for c in counts]
     n = sum(counts)
     p = [c / n for c in counts]
     # The t-value of a pair is sqrt(2) times that of a game.
@@ -90,8 +96,10 @@ def summary(counts, nelo0, nelo1, alpha, beta):
     n = sum(counts)
     p = [c / n for c in counts]
     mu, var = _stats(p)
+    if var == 0:
+        raise ValueError("every pair scored the same: no test yet")
     half = 1.96 * math.sqrt(var / n)
-    elo = lambda s: -400 * math.log10(1 / s - 1)
+    elo = lambda s: -400 * math.log10(1 / min(max(s, 1e-9), 1 - 1e-9) - 1)
     ratio = llr(counts, nelo0, nelo1)
     upper, lower = math.log((1 - beta) / alpha), math.log(beta / (1 - alpha))
     verdict = "H1 accepted" if ratio >= upper else "H0 accepted" if ratio <= lower else "continue"
@@ -119,7 +127,10 @@ def main():
     counts = pentanomial(texts, a.engine)
     if not sum(counts):
         raise SystemExit("no whole game pairs of %s in the files" % a.engine)
-    s = summary(counts, a.elo0, a.elo1, a.alpha, a.beta)
+    try:
+        s = summary(counts, a.elo0, a.elo1, a.alpha, a.beta)
+    except ValueError as e:
+        raise SystemExit("pentanomial %s: %s" % (" / ".join(map(str, counts)), e))
     print("pairs %d  pentanomial %s  score %.4f  Elo %+.1f [%+.1f, %+.1f]  normalized Elo %+.1f"
           % (s["pairs"], " / ".join(map(str, counts)), s["score"], s["elo"], *s["elo_interval"], s["nelo"]))
     print("LLR %.2f  (%.2f, %.2f)  elo0 %g elo1 %g  %s"
