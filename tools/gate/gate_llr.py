@@ -14,8 +14,9 @@ most likely one with its t-value fixed.
 
     python3 tools/gate/gate_llr.py --engine g14l3 run1/games.pgn run2/games.pgn
 
-Standard library only. Exit status 0; the verdict is printed ("H1
-accepted", "H0 accepted" or "continue").
+Standard library only. The verdict is printed ("H1 accepted", "H0
+accepted" or "continue") with exit status 0; files without a whole pair of
+the engine, or pairs that all scored alike, end with a message and status 1.
 """
 
 import argparse
@@ -89,7 +90,7 @@ def llr(counts, nelo0, nelo1):
     # The t-value of a pair is sqrt(2) times that of a game.
     t0, t1 = (e / NELO_PER_T * math.sqrt(2) for e in (nelo0, nelo1))
     q0, q1 = _most_likely(p, t0), _most_likely(p, t1)
-    return n * sum(pi * math.log(b / a) for pi, a, b in zip(p, q0, q1) if pi > 0)
+    return n * sum(pi * math.log(b / a) for pi, a, b in zip(p, q0, q1))
 
 
 def summary(counts, nelo0, nelo1, alpha, beta):
