@@ -73,7 +73,7 @@ constexpr int skill_depth_points = sizeof skill_depth_table / sizeof skill_depth
 // small weakness often picks a move that only looks level; only the last
 // steps lead up to full strength.
 constexpr curve_point elo_weakness_table[] = {
-    {200, 150}, {553, 150},  {1261, 64}, {1262, 128}, {1280, 128}, {1525, 57}, {1526, 128},
+    {200, 150}, {553, 150},  {1261, 64}, {1262, 128}, {1280, 128}, {1525, 57}, {1526, 115},
     {1693, 77}, {1694, 112}, {1862, 96}, {1993, 80},  {1994, 100}, {2078, 40}, {full_strength_elo, 2},
 };
 constexpr int elo_weakness_points = sizeof elo_weakness_table / sizeof elo_weakness_table[0];
