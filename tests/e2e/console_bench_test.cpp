@@ -154,7 +154,7 @@ TEST(ConsoleBench, FullBenchAtDepth20GivesTheSignature) {
 #if defined(VELMORA_SANITIZED) || !VELMORA_NETWORK_TRAINED
   GTEST_SKIP() << "the depth-20 bench runs only in a plain build with the trained network";
 #else
-  const uint64_t recorded_network = 0x9536c6eb4893dd75ULL, recorded_nodes = 37421075;
+  const uint64_t recorded_network = 0xf0b9e9c55a15df64ULL, recorded_nodes = 23075050;
   // The driver may close a search with one more row numbered one past the
   // depth limit.
   auto expect_depth_20 = [](int deepest, int position) {
