@@ -113,13 +113,15 @@ INSTANTIATE_TEST_SUITE_P(
         session_case{"Presets",
                      {{SET("Strength Mode", "Random Easy Level"), {NEWCOMER}},
                       {SET("Random Easy Level", "Board_Legend_2882"), {}},  // above full strength: no limit
-                      // An unknown preset is the first of the Elo presets, drawn anew.
-                      {SET("Random Easy Level", "Club_Player"), {NEWCOMER}},
                       {SET("Random Easy Level", "Strong_Player_Club_1700_1999"), {STRONG}},
+                      // An unknown preset is the first of the Elo presets, drawn anew. It
+                      // follows another preset's line: a redraw may repeat the last Elo,
+                      // and an unchanged line is not printed again.
+                      {SET("Random Easy Level", "Club_Player"), {NEWCOMER}},
                       // An unknown mode is "Skill Level"; at skill 100 no limit.
                       {SET("Strength Mode", "Easy"), {}},
                       {SET("Skill Level", "50"), {"info string Skill: nivel 50 \\(depth [0-9]+, weakness [0-9]+\\)"}},
-                      {SET("Strength Mode", "Random Easy Level"), {STRONG}},
+                      {SET("Strength Mode", "Random Easy Level"), {NEWCOMER}},
                       {SET("Random Easy Level", "random_move"),
                        {"info string Skill: Random Easy Level Random_Move \\(depth 1, weakness 115\\)"}}}}),
     [](const auto& info) { return std::string(info.param.name); });
