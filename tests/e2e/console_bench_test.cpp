@@ -154,7 +154,7 @@ TEST(ConsoleBench, FullBenchAtDepth20GivesTheSignature) {
 #if defined(VELMORA_SANITIZED) || !VELMORA_NETWORK_TRAINED
   GTEST_SKIP() << "the depth-20 bench runs only in a plain build with the trained network";
 #else
-  const uint64_t recorded_network = 0xf0b9e9c55a15df64ULL, recorded_nodes = 23075050;
+  const uint64_t recorded_network = 0xe17bfca9b2d08ff0ULL, recorded_nodes = 19019139;
   // The driver may close a search with one more row numbered one past the
   // depth limit.
   auto expect_depth_20 = [](int deepest, int position) {

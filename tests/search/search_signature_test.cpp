@@ -134,7 +134,7 @@ TEST(SearchSignature, BenchNodesNetworkOff) {
 // untrained placeholder generated at build time, so both are recorded.
 TEST(SearchSignature, BenchNodesNetworkOn) {
 #if VELMORA_NETWORK_TRAINED
-  const uint64_t recorded_network = 0xf0b9e9c55a15df64ULL, recorded_nodes = 42714;
+  const uint64_t recorded_network = 0xe17bfca9b2d08ff0ULL, recorded_nodes = 50362;
 #else
   const uint64_t recorded_network = 0x7aea17a76ccb62cdULL, recorded_nodes = 445572;
 #endif
