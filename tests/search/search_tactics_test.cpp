@@ -40,8 +40,9 @@ const tactic mates[] = {
     {"queen sacrifice then rook mate, mate in 2", "r1b2k1r/ppp1bppp/8/1B1Q4/5q2/2P5/PPP2PPP/R3R1K1 w - - 1 1", 12,
      "d5d8", 2, 0, 0},
     // Generations 5 to 7 see it from depth 11, generation 8 from depth 12,
-    // generation 9 from depth 13.
-    {"queen sacrifice on h8, mate in 3", "r1b3kr/ppp1Bp1p/1b6/n2P4/2p3q1/2Q2N2/P4PPP/RN2R1K1 w - - 1 1", 13, "c3h8", 3,
+    // generation 9 from depth 13, generations 10 to 16 by depth 13,
+    // generation 17 from depth 14.
+    {"queen sacrifice on h8, mate in 3", "r1b3kr/ppp1Bp1p/1b6/n2P4/2p3q1/2Q2N2/P4PPP/RN2R1K1 w - - 1 1", 14, "c3h8", 3,
      0, 0},
     {"knight takes f7, mate in 4", "r1bk3r/pppq1ppp/5n2/4N1N1/2Bp4/Bn6/P4PPP/4R1K1 w - - 1 15", 10, "e5f7", 4, 0, 0},
     {"only move, then mated in 1", "7k/5Q2/6K1/8/p7/8/8/8 b - - 0 1", 3, "a4a3", -1, 0, 0},
