@@ -14,10 +14,11 @@ extern int level_elo;
 // The last strength message printed (at most 255 characters).
 extern char last_strength_message[256];
 
-// The strongest label (CCRL) that still gets a limit: the engine's full
-// strength at 10+0.1 on the rating scale the tables were measured on
-// (Stockfish's own UCI_Elo; 100 games against UCI_Elo 2250 gave 2161 +/-
-// 63). Every label above it plays without a limit.
+// The strongest label (CCRL) that still gets a limit; every label above it
+// plays at full strength. At 10+0.1, on the rating scale the tables were
+// measured on (Stockfish's own UCI_Elo), a weakness of 10 plays about
+// 2,140 and full strength about 2,350 (100 games against UCI_Elo 2250 gave
+// 2354 +/- 65): the labels above are nearer their label at full strength.
 constexpr int full_strength_elo = 2170;
 
 constexpr int random_easy_level_count = 13;

@@ -83,12 +83,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Below 100 the skill level decides, whatever UCI_LimitStrength says.
         limit_case{"skill_10_over_limit_strength", 0, 10, 1, 1500, 0, 2, 0, 4, 128, NIVEL(10, 4, 128)},
         limit_case{"elo_1350_ccrl", 0, 100, 1, 1350, 0, 2, 0, 4, 108, NIVEL(17, 4, 108)},
-        limit_case{"elo_2000_ccrl", 0, 100, 1, 2000, 0, 2, 0, 14, 96, NIVEL(71, 14, 96)},
+        limit_case{"elo_2000_ccrl", 0, 100, 1, 2000, 0, 2, 0, 14, 123, NIVEL(71, 14, 123)},
+        limit_case{"elo_2100_ccrl", 0, 100, 1, 2100, 0, 2, 0, 30, 52, NIVEL(79, 30, 52)},
         limit_case{"elo_full_strength_ccrl", 0, 100, 1, full_strength_elo, 0, 2, 0, 30, 2, NIVEL(85, 30, 2)},
         limit_case{"elo_above_full_strength_ccrl", 0, 100, 1, full_strength_elo + 1, 0, 2, 0, 0, 0, ""},
         limit_case{"elo_2900_fide", 0, 100, 1, 2900, 1, 2, 0, 0, 0, "info string Elo: 2900 FIDE = 2783 CCRL\n"},
-        limit_case{"elo_2200_fide", 0, 100, 1, 2200, 1, 2, 0, 16, 92,
-                   "info string Elo: 2200 FIDE = 2006 CCRL\n" NIVEL(72, 16, 92)},
+        limit_case{"elo_2200_fide", 0, 100, 1, 2200, 1, 2, 0, 16, 117,
+                   "info string Elo: 2200 FIDE = 2006 CCRL\n" NIVEL(72, 16, 117)},
         limit_case{"elo_750_fide", 0, 100, 1, 750, 1, 2, 0, 2, 150,
                    "info string Elo: 750 FIDE = 394 CCRL\n" NIVEL(2, 2, 150)},
         limit_case{"elo_3200_ccrl_no_limit", 0, 100, 1, 3200, 0, 2, 0, 0, 0, ""},
@@ -105,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                    PRESET("Average_Player_Club_1400_1699", 1400, 21, 4, 94)},
         limit_case{"strong_club", 1, 100, 0, 2900, 1, 6, 1700, 6, 112,
                    PRESET("Strong_Player_Club_1700_1999", 1700, 46, 6, 112)},
-        limit_case{"expert", 1, 100, 0, 2900, 1, 7, 2000, 14, 96, PRESET("Expert_2000_2199", 2000, 71, 14, 96)},
-        limit_case{"expert_2150", 1, 100, 0, 2900, 1, 7, 2150, 30, 11, PRESET("Expert_2000_2199", 2150, 84, 30, 11)},
+        limit_case{"expert", 1, 100, 0, 2900, 1, 7, 2000, 14, 123, PRESET("Expert_2000_2199", 2000, 71, 14, 123)},
+        limit_case{"expert_2150", 1, 100, 0, 2900, 1, 7, 2150, 30, 10, PRESET("Expert_2000_2199", 2150, 84, 30, 10)},
         // Above full strength a preset plays without a limit.
         limit_case{"expert_full_strength", 1, 100, 0, 2900, 1, 7, 2199, 0, 0, ""},
         limit_case{"board_legend", 1, 100, 0, 2900, 1, 13, 0, 0, 0, ""}),
@@ -124,7 +125,8 @@ TEST_F(StrengthLimits, CurvesAtTheirSegmentEnds) {
     int elo, skill, weakness;
   } elos[] = {{201, 1, 150},   {553, 3, 150},  {554, 4, 150},   {1261, 9, 64},
               {1262, 10, 128}, {1525, 31, 57}, {1526, 32, 115}, {1693, 45, 77},
-              {1694, 46, 112}, {1993, 70, 80}, {1994, 71, 100}, {full_strength_elo, 85, 2},
+              {1694, 46, 112}, {1993, 70, 80}, {1994, 71, 128}, {2050, 75, 74},
+              {2100, 79, 52},  {2150, 84, 10}, {full_strength_elo, 85, 2},
               {3199, 99, 2}};
   for (const auto& c : elos) {
     EXPECT_EQ(elo_to_skill(c.elo), c.skill) << "Elo " << c.elo;
