@@ -77,9 +77,8 @@ constexpr int skill_depth_points = sizeof skill_depth_table / sizeof skill_depth
 // the strength falls steeply (a weakness of 100 at depth 23 plays below
 // 1,900, 117 to 123 at depth 14 to 16 about 2,000).
 constexpr curve_point elo_weakness_table[] = {
-    {200, 150}, {553, 150},  {1261, 64}, {1262, 128}, {1280, 128}, {1525, 57}, {1526, 115},
-    {1693, 77}, {1694, 112}, {1862, 96}, {1993, 80},  {1994, 128}, {2050, 74}, {2100, 52},
-    {2150, 10}, {full_strength_elo, 2},
+    {200, 150},  {553, 150}, {1261, 64}, {1262, 128}, {1280, 128}, {1525, 57}, {1526, 115}, {1693, 77},
+    {1694, 112}, {1862, 96}, {1993, 80}, {1994, 128}, {2050, 74},  {2100, 52}, {2150, 10},  {full_strength_elo, 2},
 };
 constexpr int elo_weakness_points = sizeof elo_weakness_table / sizeof elo_weakness_table[0];
 // The weakness of skill levels 0 and 1 and of Elo 200 and below.
