@@ -72,8 +72,8 @@ constexpr int skill_depth_points = sizeof skill_depth_table / sizeof skill_depth
 // best are bounds, mostly at or just below the best score, so that even a
 // small weakness often picks a move that only looks level. From Elo 1994
 // on the depth limit hardly binds and the weakness alone carries the
-// labels: from 75 down to 10 it plays about 2,100 to 2,150 whatever its
-// value, from 10 to full strength is a step of about 200 Elo, and above 75
+// labels: from 75 down to 10 it plays about 2,070 to 2,180 in no clear
+// order, from 10 to full strength is a step of about 200 Elo, and above 75
 // the strength falls steeply (a weakness of 100 at depth 23 plays below
 // 1,900, 117 to 123 at depth 14 to 16 about 2,000).
 constexpr curve_point elo_weakness_table[] = {
